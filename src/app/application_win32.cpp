@@ -7,6 +7,7 @@
 
 #include "app/lifecycle.h"
 #include "app/main_window_win32.h"
+#include "app/screen_text_win32.h"
 #include "app/tray.h"
 #include "app/tray_win32.h"
 #include "net/remote_texts_win32.h"
@@ -19,7 +20,7 @@
 namespace {
 
 [[noreturn]] void fatalStartupFailure(const char* what) {
-  MessageBoxA(nullptr, what, "Tavrik", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  showFatalMessage(what, "Tavrik");
   ExitProcess(static_cast<UINT>(-1));
 }
 
@@ -90,6 +91,6 @@ int runApplication(HINSTANCE instance) {
   window.runCreationSequence();
 
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) window.dispatch(msg);
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) window.dispatch(msg);
   return 0;
 }

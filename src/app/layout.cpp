@@ -2,11 +2,15 @@
 
 #include <stdexcept>
 
+#include "net/publisher.h"
+
 namespace {
 
 constexpr std::uint32_t red = rgb(255, 0, 0);
 constexpr auto G = FontChoice::DefaultGui;
 constexpr auto S = FontChoice::SongTi;
+constexpr auto AL = TextAlign::Left;
+constexpr auto AC = TextAlign::Centred;
 constexpr Control W = Control::None;
 
 using K = ControlKind;
@@ -23,39 +27,35 @@ const char* const usageText =
     "2 显血 需要进游戏后使用\r\n  Home键开启关闭友方敌方血槽！(更新)\r\n\r\n"
     "3 程序关闭时 会自动保存当前配置 下次直接读取\r\n\r\n4 如要使用Tab键 请按Ctrl+Tab输入";
 
-#ifndef TAVRIK_PUBLISHER_HOST
-#define TAVRIK_PUBLISHER_HOST "tavrik.example"
-#endif
-
 // clang-format off
 const std::array<ControlSpec, controlCount> layout = {{
-  // name            layout name        kind           parent     page  left top  w    h    text                                   visible colour              font wrap raised
-  {C::选择夹1,       "选择夹1",       K::TabControl, W,          0,    8,   8, 320, 192, "",                                     true,  noColour,            G, false, false},
-  {C::分组框2,       "分组框2",       K::GroupBox,   C::选择夹1, 1,    8,  32, 304, 144, "关于本程序",                           true,  red,                 G, false, false},
-  {C::超文本浏览框1, "超文本浏览框1", K::WebView,    C::分组框2, 0,   80, 128,  72,  24, "",                                     false, noColour,            G, false, false},
-  {C::标签5,         "标签5",         K::Label,      C::分组框2, 0,    8,  16, 288, 112, aboutText,                              true,  noColour,            G, true,  true},
-  {C::按钮1,         "按钮1",         K::PushButton, C::选择夹1, 2,  176,  56, 104,  40, "恢复默认设置",                         true,  noColour,            G, false, false},
-  {C::按钮3,         "按钮3",         K::PushButton, C::选择夹1, 2,  176, 112, 104,  40, "启用/取消\r\n(快捷键 F8)\r\n",         true,  noColour,            G, false, false},
-  {C::编辑框6,       "编辑框6",       K::KeyBox,     C::选择夹1, 2,   16,  48,  50,  25, "小键盘7",                              true,  noColour,            G, false, false},
-  {C::编辑框5,       "编辑框5",       K::KeyBox,     C::选择夹1, 2,   16,  92,  50,  25, "小键盘4",                              true,  noColour,            G, false, false},
-  {C::编辑框4,       "编辑框4",       K::KeyBox,     C::选择夹1, 2,   16, 134,  50,  25, "小键盘1",                              true,  noColour,            G, false, false},
-  {C::编辑框1,       "编辑框1",       K::KeyBox,     C::选择夹1, 2,   84,  48,  50,  25, "小键盘8",                              true,  noColour,            G, false, false},
-  {C::编辑框2,       "编辑框2",       K::KeyBox,     C::选择夹1, 2,   84,  92,  50,  25, "小键盘5",                              true,  noColour,            G, false, false},
-  {C::编辑框3,       "编辑框3",       K::KeyBox,     C::选择夹1, 2,   84, 134,  50,  25, "小键盘2",                              true,  noColour,            G, false, false},
-  {C::分组框1,       "分组框1",       K::GroupBox,   C::选择夹1, 3,   24,  40, 264, 128, "显血",                                 true,  red,                 G, false, false},
-  {C::标签2,         "标签2",         K::Label,      C::分组框1, 0,   30,  30, 210,  32, "显示双方血槽 (快捷键Home 开启/关闭)",  true,  rgb(144, 0, 255),    G, false, false},
-  {C::标签4,         "标签4",         K::Label,      C::分组框1, 0,   46,  96, 168,  16, "以上功能在游戏中按快捷键使用",         true,  rgb(255, 0, 255),    G, false, false},
-  {C::分组框5,       "分组框5",       K::GroupBox,   C::选择夹1, 4,   16,  32, 288, 152, "附加功能",                             true,  red,                 G, false, false},
-  {C::选择框1,       "选择框1",       K::CheckBox,   C::分组框5, 0,   72,  40, 136,  32, "屏蔽 windowns 键",                     true,  noColour,            S, false, false},
-  {C::标签3,         "标签3",         K::Label,      C::分组框5, 0,   36, 135, 232,  24, "更多附加功能 如有建议或问题 留言给我", true,  rgb(255, 0, 255),    S, true,  false},
-  {C::分组框4,       "分组框4",       K::GroupBox,   C::选择夹1, 5,   16,  32, 288, 144, "使用说明",                             true,  red,                 G, false, false},
-  {C::标签7,         "标签7",         K::Label,      C::分组框4, 0,   16,  16, 264, 120, usageText,                              true,  noColour,            G, true,  true},
-  {C::分组框3,       "分组框3",       K::GroupBox,   C::选择夹1, 6,    8,  32, 288, 152, "版本更新",                             true,  red,                 G, false, false},
-  {C::标签6,         "标签6",         K::Label,      C::分组框3, 0,   24,  24, 240, 112, versionText,                            true,  noColour,            G, true,  true},
-  {C::标签8,         "标签8",         K::Label,      W,          0,    9, 200, 104,  16, "状态: 未改键",                         true,  noColour,            G, false, false},
-  {C::选择框2,       "选择框2",       K::CheckBox,   W,          0,  112, 200,  48,  16, "选择框",                               false, noColour,            G, false, false},
-  {C::超级链接框1,   "超级链接框1",   K::Hyperlink,  W,          0,  232, 200, 104,  14, TAVRIK_PUBLISHER_HOST,                  true,  rgb(0, 0, 255),      G, false, false},
-  {C::标签1,         "标签1",         K::Label,      W,          0,  183,  78,   8,  24, "",                                     false, noColour,            G, false, false},
+  // name            layout name        kind           parent     page  left top  w    h    text                                   visible colour              font  align  wrap   raised
+  {C::选择夹1,       "选择夹1",       K::TabControl, W,          0,    8,   8, 320, 192, "",                                     true,  noColour,            G,    AL,    false, false},
+  {C::分组框2,       "分组框2",       K::GroupBox,   C::选择夹1, 1,    8,  32, 304, 144, "关于本程序",                           true,  red,                 G,    AL,    false, false},
+  {C::超文本浏览框1, "超文本浏览框1", K::WebView,    C::分组框2, 0,   80, 128,  72,  24, "",                                     false, noColour,            G,    AL,    false, false},
+  {C::标签5,         "标签5",         K::Label,      C::分组框2, 0,    8,  16, 288, 112, aboutText,                              true,  noColour,            G,    AL,    true,  true},
+  {C::按钮1,         "按钮1",         K::PushButton, C::选择夹1, 2,  176,  56, 104,  40, "恢复默认设置",                         true,  noColour,            G,    AC,    false, false},
+  {C::按钮3,         "按钮3",         K::PushButton, C::选择夹1, 2,  176, 112, 104,  40, "启用/取消\r\n(快捷键 F8)\r\n",         true,  noColour,            G,    AC,    false, false},
+  {C::编辑框6,       "编辑框6",       K::KeyBox,     C::选择夹1, 2,   16,  48,  50,  25, "小键盘7",                              true,  noColour,            G,    AL,    false, false},
+  {C::编辑框5,       "编辑框5",       K::KeyBox,     C::选择夹1, 2,   16,  92,  50,  25, "小键盘4",                              true,  noColour,            G,    AL,    false, false},
+  {C::编辑框4,       "编辑框4",       K::KeyBox,     C::选择夹1, 2,   16, 134,  50,  25, "小键盘1",                              true,  noColour,            G,    AL,    false, false},
+  {C::编辑框1,       "编辑框1",       K::KeyBox,     C::选择夹1, 2,   84,  48,  50,  25, "小键盘8",                              true,  noColour,            G,    AL,    false, false},
+  {C::编辑框2,       "编辑框2",       K::KeyBox,     C::选择夹1, 2,   84,  92,  50,  25, "小键盘5",                              true,  noColour,            G,    AL,    false, false},
+  {C::编辑框3,       "编辑框3",       K::KeyBox,     C::选择夹1, 2,   84, 134,  50,  25, "小键盘2",                              true,  noColour,            G,    AL,    false, false},
+  {C::分组框1,       "分组框1",       K::GroupBox,   C::选择夹1, 3,   24,  40, 264, 128, "显血",                                 true,  red,                 G,    AL,    false, false},
+  {C::标签2,         "标签2",         K::Label,      C::分组框1, 0,   30,  30, 210,  32, "显示双方血槽 (快捷键Home 开启/关闭)",  true,  rgb(144, 0, 255),    G,    AL,    false, false},
+  {C::标签4,         "标签4",         K::Label,      C::分组框1, 0,   46,  96, 168,  16, "以上功能在游戏中按快捷键使用",         true,  rgb(255, 0, 255),    G,    AL,    false, false},
+  {C::分组框5,       "分组框5",       K::GroupBox,   C::选择夹1, 4,   16,  32, 288, 152, "附加功能",                             true,  red,                 G,    AL,    false, false},
+  {C::选择框1,       "选择框1",       K::CheckBox,   C::分组框5, 0,   72,  40, 136,  32, "屏蔽 windowns 键",                     true,  noColour,            S,    AC,    false, false},
+  {C::标签3,         "标签3",         K::Label,      C::分组框5, 0,   36, 135, 232,  24, "更多附加功能 如有建议或问题 留言给我", true,  rgb(255, 0, 255),    S,    AL,    true,  false},
+  {C::分组框4,       "分组框4",       K::GroupBox,   C::选择夹1, 5,   16,  32, 288, 144, "使用说明",                             true,  red,                 G,    AL,    false, false},
+  {C::标签7,         "标签7",         K::Label,      C::分组框4, 0,   16,  16, 264, 120, usageText,                              true,  noColour,            G,    AL,    true,  true},
+  {C::分组框3,       "分组框3",       K::GroupBox,   C::选择夹1, 6,    8,  32, 288, 152, "版本更新",                             true,  red,                 G,    AL,    false, false},
+  {C::标签6,         "标签6",         K::Label,      C::分组框3, 0,   24,  24, 240, 112, versionText,                            true,  noColour,            G,    AL,    true,  true},
+  {C::标签8,         "标签8",         K::Label,      W,          0,    9, 200, 104,  16, "状态: 未改键",                         true,  noColour,            G,    AL,    false, false},
+  {C::选择框2,       "选择框2",       K::CheckBox,   W,          0,  112, 200,  48,  16, "选择框",                               false, noColour,            G,    AL,    false, false},
+  {C::超级链接框1,   "超级链接框1",   K::Hyperlink,  W,          0,  232, 200, 104,  14, publisherHost().c_str(),               true,  rgb(0, 0, 255),      G,    AL,    false, false},
+  {C::标签1,         "标签1",         K::Label,      W,          0,  183,  78,   8,  24, "",                                     false, noColour,            G,    AL,    false, false},
 }};
 // clang-format on
 

@@ -10,6 +10,10 @@ enum class ControlKind { TabControl, GroupBox, WebView, Label, PushButton, KeyBo
 
 enum class FontChoice { DefaultGui, SongTi };
 
+// How a control's text sits in its box. Push buttons and the Windows-key check box centre their
+// captions; everything else starts at the left.
+enum class TextAlign { Left, Centred };
+
 constexpr std::uint32_t noColour = 0xFFFFFFFFu;
 
 // Windows colour value (0x00BBGGRR).
@@ -26,6 +30,7 @@ struct ControlSpec {
   bool visible;            // the control's own visibility
   std::uint32_t textColour;
   FontChoice font;
+  TextAlign align;
   bool wordWrap;
   bool raised;             // text drawn first in white one pixel right and down
 };
@@ -47,7 +52,8 @@ Point centredOrigin(int screenWidth, int screenHeight, int width, int height);
 
 // The page a control belongs to, following its parents up to the tab control; 0 for none.
 int pageOf(Control c);
-// Whether a control is to be shown while the given page is selected.
+// Whether a control is to be shown while the given page is selected: its own visibility and its
+// parents', and its page. The one rule the window follows when a page is selected.
 bool shownOnPage(Control c, int selectedPage);
 
 // The font "宋体" of 选择框1 and 标签3

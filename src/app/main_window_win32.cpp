@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/layout.h"
+#include "app/screen_text_win32.h"
 #include "app/tray_win32.h"
 #include "app/web_view_win32.h"
 #include "net/publisher.h"
@@ -13,34 +14,32 @@
 
 namespace {
 
-constexpr const char* webViewHostClass = "TavrikWebViewHost";
+constexpr const wchar_t* webViewHostClass = L"TavrikWebViewHost";
 
 Win32MainWindow theWindow;
 
-const char* windowClassOf(ControlKind kind) {
+const wchar_t* windowClassOf(ControlKind kind) {
   switch (kind) {
-    case ControlKind::TabControl: return WC_TABCONTROLA;
+    case ControlKind::TabControl: return WC_TABCONTROLW;
     case ControlKind::GroupBox:
     case ControlKind::PushButton:
-    case ControlKind::CheckBox: return "BUTTON";
-    case ControlKind::KeyBox: return "EDIT";
+    case ControlKind::CheckBox: return L"BUTTON";
+    case ControlKind::KeyBox: return L"EDIT";
     case ControlKind::WebView: return webViewHostClass;
     case ControlKind::Label:
-    case ControlKind::Hyperlink: return "STATIC";
+    case ControlKind::Hyperlink: return L"STATIC";
   }
-  return "STATIC";
+  return L"STATIC";
 }
 
 DWORD styleOf(const ControlSpec& entry) {
   DWORD style = WS_CHILD;
+  const DWORD buttonAlign = entry.align == TextAlign::Centred ? BS_CENTER | BS_VCENTER : BS_LEFT;
   switch (entry.kind) {
     case ControlKind::TabControl: style |= WS_CLIPSIBLINGS | TCS_SINGLELINE | TCS_TABS | WS_TABSTOP; break;
-    case ControlKind::GroupBox: style |= BS_GROUPBOX | BS_LEFT; break;
-    case ControlKind::PushButton: style |= BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP; break;
-    case ControlKind::CheckBox:
-      style |= BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;
-      if (entry.font == FontChoice::SongTi) style |= BS_CENTER | BS_VCENTER;
-      break;
+    case ControlKind::GroupBox: style |= BS_GROUPBOX | buttonAlign; break;
+    case ControlKind::PushButton: style |= BS_PUSHBUTTON | BS_MULTILINE | buttonAlign | WS_TABSTOP; break;
+    case ControlKind::CheckBox: style |= BS_AUTOCHECKBOX | BS_MULTILINE | buttonAlign | WS_TABSTOP; break;
     // Read-only: the characters of a key press never enter the box, only what capture writes.
     case ControlKind::KeyBox: style |= ES_READONLY | ES_AUTOHSCROLL | ES_LEFT | WS_BORDER | WS_TABSTOP; break;
     case ControlKind::Label: style |= SS_OWNERDRAW; break;
@@ -50,28 +49,39 @@ DWORD styleOf(const ControlSpec& entry) {
   return style;
 }
 
-bool isKeyBox(Control c) { return c >= Control::编辑框6 && c <= Control::编辑框3; }
+bool isKeyBox(Control c) { return c != Control::None && controlSpec(c).kind == ControlKind::KeyBox; }
 
 LRESULT CALLBACK webViewHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Every character the window's fonts have to draw: the printable ASCII of key names and numbers,
+// and the Chinese of the layout's texts.
+std::wstring textsOfTheWindow() {
+  std::wstring sample;
+  for (wchar_t c = 0x20; c < 0x7F; ++c) sample += c;
+  for (const ControlSpec& entry : controlLayout()) sample += screenText(entry.text);
+  for (const char* title : tabPageTitles()) sample += screenText(title);
+  return sample + screenText(mainWindowSpec().caption);
 }
 
 // Hands an address to the shell; falls back to the command registered for .htm files.
 void openInBrowser(const Text& address) {
-  const HINSTANCE result = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOW);
+  const std::wstring wideAddress = screenText(address);
+  const HINSTANCE result = ShellExecuteW(nullptr, L"open", wideAddress.c_str(), nullptr, nullptr, SW_SHOW);
   if (reinterpret_cast<INT_PTR>(result) > 32) return;
-  char progId[260] = {};
+  wchar_t progId[260] = {};
   LONG size = sizeof progId;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, ".htm", progId, &size) != ERROR_SUCCESS) return;
-  std::string key = std::string(progId) + "\\shell\\open\\command";
-  char command[1024] = {};
+  if (RegQueryValueW(HKEY_CLASSES_ROOT, L".htm", progId, &size) != ERROR_SUCCESS) return;
+  std::wstring key = std::wstring(progId) + L"\\shell\\open\\command";
+  wchar_t command[1024] = {};
   size = sizeof command;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), command, &size) != ERROR_SUCCESS) return;
-  std::string line = std::string(command) + " " + address;
-  STARTUPINFOA startup = {};
+  if (RegQueryValueW(HKEY_CLASSES_ROOT, key.c_str(), command, &size) != ERROR_SUCCESS) return;
+  std::wstring line = std::wstring(command) + L" " + wideAddress;
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
@@ -90,9 +100,11 @@ bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
   const WindowSpec& entry = mainWindowSpec();
   icon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(mainIconId), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
 
-  WNDCLASSEXA cls = {};
+  // A Unicode window: the texts it shows are UTF-16, whatever the system's code page.
+  const std::wstring className = screenText(entry.className);
+  WNDCLASSEXW cls = {};
   cls.cbSize = sizeof cls;
-  if (!GetClassInfoExA(instance, entry.className, &cls)) {
+  if (!GetClassInfoExW(instance, className.c_str(), &cls)) {
     cls = {};
     cls.cbSize = sizeof cls;
     cls.lpfnWndProc = windowProc;
@@ -101,67 +113,72 @@ bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
     cls.hIconSm = icon_;
     cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
     cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    cls.lpszClassName = entry.className;
-    if (!RegisterClassExA(&cls)) return false;
+    cls.lpszClassName = className.c_str();
+    if (!RegisterClassExW(&cls)) return false;
   }
-  WNDCLASSEXA host = {};
+  WNDCLASSEXW host = {};
   host.cbSize = sizeof host;
-  if (!GetClassInfoExA(instance, webViewHostClass, &host)) {
+  if (!GetClassInfoExW(instance, webViewHostClass, &host)) {
     host = {};
     host.cbSize = sizeof host;
     host.lpfnWndProc = webViewHostProc;
     host.hInstance = instance;
     host.lpszClassName = webViewHostClass;
-    RegisterClassExA(&host);
+    RegisterClassExW(&host);
   }
 
   const Point origin = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), entry.width, entry.height);
   // Fixed frame: caption, system menu and minimise button; no sizing border, no maximise button.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
-  window_ = CreateWindowExA(0, entry.className, entry.caption, style, origin.x, origin.y, entry.width, entry.height,
+  window_ = CreateWindowExW(0, className.c_str(), screenText(entry.caption).c_str(), style, origin.x, origin.y, entry.width, entry.height,
                             nullptr, nullptr, instance, this);
   if (!window_) return false;
-  SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-  SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
   createControls();
   return true;
 }
 
 void Win32MainWindow::createControls() {
-  guiFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  songTiFont_ = CreateFontA(songTiHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, gb2312Charset, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, songTiFace);
+  const std::wstring texts = textsOfTheWindow();
+  guiFont_ = fontWithGlyphs(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), texts);
+  songTiFont_ = fontWithGlyphs(CreateFontW(songTiHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, gb2312Charset,
+                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                           DEFAULT_PITCH | FF_DONTCARE, screenText(songTiFace).c_str()),
+                               texts);
   whiteBrush_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 
   for (const ControlSpec& entry : controlLayout()) {
     const int i = controlIndex(entry.name);
     textColours_[i] = entry.textColour;
+    texts_[i] = entry.text;
     HWND parent = entry.parent == Control::None ? window_ : controls_[controlIndex(entry.parent)];
     // Group boxes and the tab control hold controls: Tab navigation must reach inside them.
     const DWORD exStyle = (entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::TabControl) ? WS_EX_CONTROLPARENT : 0;
-    HWND h = CreateWindowExA(exStyle, windowClassOf(entry.kind), entry.text, styleOf(entry), entry.left, entry.top, entry.width,
+    HWND h = CreateWindowExW(exStyle, windowClassOf(entry.kind), screenText(entry.text).c_str(), styleOf(entry), entry.left, entry.top, entry.width,
                              entry.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(entry.name))),
                              instance_, nullptr);
     controls_[i] = h;
     if (!h) continue;
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(entry.font == FontChoice::SongTi ? songTiFont_ : guiFont_), FALSE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(entry.font == FontChoice::SongTi ? songTiFont_ : guiFont_), FALSE);
 
     // Controls that hold other controls pass their children's notifications on to the window.
     if (entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::TabControl) {
-      originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(containerProc)));
+      originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(containerProc)));
     } else if (entry.name == Control::标签1) {
-      originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sinkProc)));
+      originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sinkProc)));
     } else if (entry.kind == ControlKind::Hyperlink) {
-      originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(linkProc)));
+      originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(linkProc)));
     }
     if (entry.kind == ControlKind::TabControl) {
       for (int page = 0; page < 6; ++page) {
-        TCITEMA item = {};
+        std::wstring title = screenText(tabPageTitles()[page]);
+        TCITEMW item = {};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(tabPageTitles()[page]);
-        SendMessageA(h, TCM_INSERTITEMA, page, reinterpret_cast<LPARAM>(&item));
+        item.pszText = &title[0];
+        SendMessageW(h, TCM_INSERTITEMW, page, reinterpret_cast<LPARAM>(&item));
       }
-      SendMessageA(h, TCM_SETCURSEL, 0, 0);
+      SendMessageW(h, TCM_SETCURSEL, 0, 0);
     }
     if (entry.kind == ControlKind::WebView) webView_ = createWebView(h);
   }
@@ -177,22 +194,17 @@ Control Win32MainWindow::controlOf(HWND h) const {
 }
 
 int Win32MainWindow::selectedPage() const {
-  return static_cast<int>(SendMessageA(controls_[controlIndex(Control::选择夹1)], TCM_GETCURSEL, 0, 0)) + 1;
+  return static_cast<int>(SendMessageW(controls_[controlIndex(Control::选择夹1)], TCM_GETCURSEL, 0, 0)) + 1;
 }
 
 void Win32MainWindow::selectPage(int page) {
-  SendMessageA(controls_[controlIndex(Control::选择夹1)], TCM_SETCURSEL, page - 1, 0);
+  SendMessageW(controls_[controlIndex(Control::选择夹1)], TCM_SETCURSEL, page - 1, 0);
   showPage(page);
 }
 
 void Win32MainWindow::showPage(int page) {
   for (const ControlSpec& entry : controlLayout()) {
-    HWND h = controls_[controlIndex(entry.name)];
-    if (!h) continue;
-    // Children of a group box follow their box; only their own visibility matters here.
-    const bool onTab = entry.parent == Control::选择夹1;
-    const bool show = entry.visible && (!onTab || entry.page == page);
-    ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
+    if (HWND h = controls_[controlIndex(entry.name)]) ShowWindow(h, shownOnPage(entry.name, page) ? SW_SHOWNA : SW_HIDE);
   }
 }
 
@@ -215,7 +227,7 @@ void Win32MainWindow::dispatch(MSG& msg) {
     if (eventsOn_ && isKeyBox(target)) events_->keyDown(target, static_cast<std::uint32_t>(msg.wParam));
   }
   TranslateMessage(&msg);
-  DispatchMessageA(&msg);
+  DispatchMessageW(&msg);
 }
 
 // Tab and Shift+Tab move the focus; Ctrl+Tab is left to capture (it is how a player picks Tab).
@@ -230,7 +242,7 @@ bool Win32MainWindow::navigateFocus(const MSG& msg) {
 
 LRESULT CALLBACK Win32MainWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) theWindow.window_ = hwnd;
-  if (hwnd != theWindow.window_) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (hwnd != theWindow.window_) return DefWindowProcW(hwnd, msg, wParam, lParam);
   return theWindow.handle(msg, wParam, lParam);
 }
 
@@ -243,9 +255,9 @@ LRESULT CALLBACK Win32MainWindow::containerProc(HWND hwnd, UINT msg, WPARAM wPar
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-      return SendMessageA(theWindow.window_, msg, wParam, lParam);
+      return SendMessageW(theWindow.window_, msg, wParam, lParam);
     default:
-      return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+      return CallWindowProcW(original, hwnd, msg, wParam, lParam);
   }
 }
 
@@ -255,7 +267,7 @@ LRESULT CALLBACK Win32MainWindow::sinkProc(HWND hwnd, UINT msg, WPARAM wParam, L
     if (theWindow.eventsOn_) theWindow.events_->feedback(static_cast<std::uint32_t>(wParam));
     return 0;
   }
-  return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+  return CallWindowProcW(original, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32MainWindow::linkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -268,7 +280,7 @@ LRESULT CALLBACK Win32MainWindow::linkProc(HWND hwnd, UINT msg, WPARAM wParam, L
     SetCursor(LoadCursor(nullptr, IDC_HAND));
     return TRUE;
   }
-  return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+  return CallWindowProcW(original, hwnd, msg, wParam, lParam);
 }
 
 void Win32MainWindow::openHomePage() { openInBrowser(homePageUrl()); }
@@ -299,17 +311,17 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
       return colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_MOVE: {
-      const LRESULT result = DefWindowProcA(window_, msg, wParam, lParam);
+      const LRESULT result = DefWindowProcW(window_, msg, wParam, lParam);
       if (eventsOn_) events_->positionChanged();
       return result;
     }
     case WM_SIZE: {
-      const LRESULT result = DefWindowProcA(window_, msg, wParam, lParam);
+      const LRESULT result = DefWindowProcW(window_, msg, wParam, lParam);
       if (eventsOn_) events_->sizeChanged();
       return result;
     }
     case WM_ACTIVATE: {
-      const LRESULT result = DefWindowProcA(window_, msg, wParam, lParam);
+      const LRESULT result = DefWindowProcW(window_, msg, wParam, lParam);
       if (LOWORD(wParam) != WA_INACTIVE && eventsOn_ && !activatedOnce_) {
         activatedOnce_ = true;
         events_->firstActivated();
@@ -335,7 +347,7 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       // A new notification area (the shell restarted) starts empty: the tray icon goes back in.
       if (msg >= 0xC000 && msg == taskbarCreatedMessage() && eventsOn_) restoreProgramTrayIcon();
-      return DefWindowProcA(window_, msg, wParam, lParam);
+      return DefWindowProcW(window_, msg, wParam, lParam);
   }
 }
 
@@ -359,21 +371,22 @@ void Win32MainWindow::drawLabel(const DRAWITEMSTRUCT& item) {
   const Control c = controlOf(item.hwndItem);
   if (c == Control::None) return;
   const ControlSpec& entry = controlSpec(c);
-  const Text caption = text(c);
+  const std::wstring caption = screenText(text(c));
   HDC dc = item.hDC;
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
-  const UINT format = entry.wordWrap ? (DT_LEFT | DT_TOP | DT_WORDBREAK) : (DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  const UINT across = entry.align == TextAlign::Centred ? DT_CENTER : DT_LEFT;
+  const UINT format = entry.wordWrap ? (across | DT_TOP | DT_WORDBREAK) : (across | DT_VCENTER | DT_SINGLELINE);
   RECT box = item.rcItem;
   if (entry.raised) {
     RECT shadow = box;
     OffsetRect(&shadow, 1, 1);
     SetTextColor(dc, RGB(255, 255, 255));
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &shadow, format);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &shadow, format);
   }
   const std::uint32_t colour = textColours_[controlIndex(c)];
   SetTextColor(dc, colour == noColour ? GetSysColor(COLOR_WINDOWTEXT) : colour);
-  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &box, format);
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box, format);
   SelectObject(dc, oldFont);
 }
 
@@ -387,20 +400,15 @@ void Win32MainWindow::invalidateBehind(HWND child) {
   InvalidateRect(child, nullptr, TRUE);
 }
 
-Text Win32MainWindow::text(Control c) {
-  HWND h = control(c);
-  if (!h) return Text();
-  const int length = GetWindowTextLengthA(h);
-  Text result(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = GetWindowTextA(h, &result[0], length + 1);
-  result.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  return result;
-}
+// The bytes the program last gave the control. Read back from the screen they would have passed
+// through UTF-16, where a name that ends in a lone lead byte loses that byte.
+Text Win32MainWindow::text(Control c) { return control(c) ? texts_[controlIndex(c)] : Text(); }
 
 void Win32MainWindow::setText(Control c, const Text& value) {
   HWND h = control(c);
   if (!h) return;
-  SetWindowTextA(h, value.c_str());
+  texts_[controlIndex(c)] = value;
+  SetWindowTextW(h, screenText(value).c_str());
   const ControlKind kind = controlSpec(c).kind;
   if (kind == ControlKind::Label || kind == ControlKind::Hyperlink) invalidateBehind(h);
 }
@@ -416,12 +424,12 @@ void Win32MainWindow::setEnabled(Control c, bool enabled) {
 
 bool Win32MainWindow::checked(Control c) {
   HWND h = control(c);
-  return h && SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return h && SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32MainWindow::setChecked(Control c, bool on) {
   // BM_SETCHECK changes the state without a BN_CLICKED notification.
-  if (HWND h = control(c)) SendMessageA(h, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (HWND h = control(c)) SendMessageW(h, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void Win32MainWindow::setVisible(bool visible) { ShowWindow(window_, visible ? SW_SHOW : SW_HIDE); }
@@ -463,4 +471,4 @@ Bytes Win32MainWindow::iconImage() {
 
 void Win32MainWindow::setHtmlAddress(const Text& address) { navigateWebView(static_cast<WebView*>(webView_), address); }
 
-void Win32MainWindow::requestDestroy() { PostMessageA(window_, requestDestroyMessage, 0, 0); }
+void Win32MainWindow::requestDestroy() { PostMessageW(window_, requestDestroyMessage, 0, 0); }

@@ -84,6 +84,7 @@ class Win32MainWindow final : public MainWindowPort {
   HWND controls_[controlCount] = {};
   WNDPROC originalProcs_[controlCount] = {};
   std::uint32_t textColours_[controlCount] = {};
+  Text texts_[controlCount];
   HFONT guiFont_ = nullptr;
   HFONT songTiFont_ = nullptr;
   HBRUSH whiteBrush_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/main_window_win32.h"
+#include "app/screen_text_win32.h"
 
 static_assert(sizeof(TrayRecord) == NOTIFYICONDATAA_V1_SIZE, "the record is NOTIFYICONDATAA's first layout");
 static_assert(offsetof(TrayRecord, hWnd) == offsetof(NOTIFYICONDATAA, hWnd), "hWnd");
@@ -34,9 +35,23 @@ void* Win32TrayShell::makeIcon(const Bytes& iconImage) {
 
 void Win32TrayShell::destroyIcon(void* icon) { DestroyIcon(static_cast<HICON>(icon)); }
 
+NOTIFYICONDATAW wideTrayRecord(const TrayRecord& record) {
+  NOTIFYICONDATAW wide = {};
+  wide.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  wide.hWnd = static_cast<HWND>(record.hWnd);
+  wide.uID = record.uID;
+  wide.uFlags = record.uFlags;
+  wide.uCallbackMessage = record.uCallbackMessage;
+  wide.hIcon = static_cast<HICON>(record.hIcon);
+  // The record's tip already ends within its 64 bytes; as UTF-16 it is never longer.
+  const std::wstring tip = screenText(Text(record.szTip));
+  tip.copy(wide.szTip, tip.size() < 63 ? tip.size() : 63);
+  return wide;
+}
+
 void Win32TrayShell::notify(TrayAction action, const TrayRecord& record) {
-  TrayRecord copy = record;
-  Shell_NotifyIconA(static_cast<DWORD>(action), reinterpret_cast<NOTIFYICONDATAA*>(&copy));
+  NOTIFYICONDATAW wide = wideTrayRecord(record);
+  Shell_NotifyIconW(static_cast<DWORD>(action), &wide);
 }
 
 UINT taskbarCreatedMessage() {

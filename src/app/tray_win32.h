@@ -1,6 +1,7 @@
 #pragma once
 // The program's tray icon on the main window, through Shell_NotifyIconA.
 #include <windows.h>
+#include <shellapi.h>
 
 #include "app/tray.h"
 
@@ -9,6 +10,10 @@ struct Win32TrayShell final : TrayShell {
   void destroyIcon(void* icon) override;
   void notify(TrayAction action, const TrayRecord& record) override;
 };
+
+// What the shell is given for a record: the same icon, in the Unicode layout, so that the tip
+// reads right whatever the system's code page.
+NOTIFYICONDATAW wideTrayRecord(const TrayRecord& record);
 
 // The message the shell broadcasts when its notification area has been (re-)created.
 UINT taskbarCreatedMessage();

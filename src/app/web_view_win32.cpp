@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "app/screen_text_win32.h"
+
 // The system's WebBrowser control, in place inside the host window. The view only ever shows a
 // page the program points it at, so the container offers the least an in-place object needs:
 // a client site, an in-place site and a frame that all say "nothing to do". Every failure is
@@ -159,21 +161,11 @@ void navigateWebView(WebView* view, const Text& address) {
   if (!view) return;
   if (!view->started) startBrowser(view);
   if (!view->browser) return;
-  const int length = MultiByteToWideChar(CP_ACP, 0, address.data(), static_cast<int>(address.size()), nullptr, 0);
-  BSTR url = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+  const std::wstring wide = screenText(address);
+  BSTR url = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
   if (!url) return;
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, address.data(), static_cast<int>(address.size()), url, length);
   VARIANT none;
   VariantInit(&none);
   view->browser->Navigate(url, &none, &none, &none, &none);
   SysFreeString(url);
-}
-
-void resizeWebView(WebView* view, int width, int height) {
-  if (!view || !view->object) return;
-  IOleInPlaceObject* inPlace = nullptr;
-  if (FAILED(view->object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) return;
-  const RECT area = {0, 0, width, height};
-  inPlace->SetObjectRects(&area, &area);
-  inPlace->Release();
 }

@@ -10,4 +10,3 @@ struct WebView;
 // when it cannot be, navigating does nothing.
 WebView* createWebView(HWND host);
 void navigateWebView(WebView* view, const Text& address);
-void resizeWebView(WebView* view, int width, int height);

@@ -255,13 +255,13 @@ Bytes HttpFetcher::fetch(const Text& url, const Text& method, const Text& proxy,
     waited = MsgWaitForMultipleObjects(1, &job->finished, FALSE, job->waitMilliseconds, wakeMask);
     MSG msg;
     // Dispatch everything waiting, but leave a quit message at the head for the main loop.
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
-      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
       if (mainWindow().handle()) {
         mainWindow().dispatch(msg);
       } else {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
       }
     }
     if (waited == WAIT_OBJECT_0 || waited == WAIT_TIMEOUT) break;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "app/screen_text_win32.h"
 #include "net/http_fetcher.h"
 
 namespace {
@@ -16,11 +17,11 @@ struct HttpTextFetcher final : TextFetcher {
 struct WindowsShell final : RemoteShell {
   void open(const Text& address) override {
     // An open browser window, when there is one, owns whatever the shell shows about the address.
-    HWND owner = FindWindowExA(nullptr, nullptr, nullptr, "Microsoft Internet Explorer");
-    ShellExecuteA(owner, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    HWND owner = FindWindowExW(nullptr, nullptr, nullptr, L"Microsoft Internet Explorer");
+    ShellExecuteW(owner, L"open", screenText(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
   bool askYesNo(const Text& text, const Text& caption) override {
-    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_TASKMODAL) == IDYES;
+    return showMessageBox(nullptr, text, caption, MB_YESNO | MB_TASKMODAL) == IDYES;
   }
 };
 

@@ -27,14 +27,16 @@ bool Win32RemapOs::unregisterHotKey(void* owner, std::int32_t id) {
 void* Win32RemapOs::installForwardingProc(void* owner, const HotkeyRegistry& registry) {
   // Set first: the very next message may already arrive through the new procedure.
   forwardingRegistry = &registry;
+  // The Unicode setter keeps the window Unicode: put in through the ANSI one, the procedure would
+  // make every text message pass through the system's code page on its way to the window.
   const LONG_PTR previous =
-      SetWindowLongPtrA(asWindow(owner), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hotkeyForwardingProc));
+      SetWindowLongPtrW(asWindow(owner), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hotkeyForwardingProc));
   if (!previous) forwardingRegistry = nullptr;
   return reinterpret_cast<void*>(previous);
 }
 
 void Win32RemapOs::restoreWindowProc(void* owner, void* savedProc) {
-  SetWindowLongPtrA(asWindow(owner), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedProc));
+  SetWindowLongPtrW(asWindow(owner), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedProc));
   forwardingRegistry = nullptr;
 }
 
@@ -60,13 +62,13 @@ RemapEngine mainRemapEngine() {
 
 LRESULT CALLBACK hotkeyForwardingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const HotkeyRegistry* registry = forwardingRegistry;
-  if (!registry || !registry->savedWindowProc) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (!registry || !registry->savedWindowProc) return DefWindowProcW(hwnd, msg, wParam, lParam);
   // Taken before forwarding: the action may unregister the last hotkey and put it back meanwhile.
   const WNDPROC saved = reinterpret_cast<WNDPROC>(registry->savedWindowProc);
   if (msg == WM_HOTKEY && forwardsHotkey(*registry, wParam)) {
     SendMessageA(asWindow(registry->sinkWindow), hotkeyForwardMessage, wParam, 0);
   }
-  return CallWindowProcA(saved, hwnd, msg, wParam, lParam);
+  return CallWindowProcW(saved, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK blockerHookProc(int code, WPARAM wParam, LPARAM lParam) {

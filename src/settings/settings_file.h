@@ -1,7 +1,7 @@
 #pragma once
 // key.ini beside the executable: the six key-box names in [key], the six key codes in [keys].
-// Read once at start-up, written once on the close road, through a narrow profile interface
-// so the rules are checked on the host and the real profile functions under Windows.
+// Read once at start-up, written once on the close road, through a narrow store interface so the
+// rules are checked on the host and the real file functions under Windows.
 #include <array>
 
 #include "app/text.h"

@@ -2,12 +2,42 @@
 
 #include <windows.h>
 
-#include <vector>
+#include "settings/profile_text.h"
 
 namespace {
 
-// One byte more than the longest value the file may hand back.
-constexpr DWORD profileBufferSize = 10240;
+enum class FileRead { Read, Missing, Unreadable };
+
+// The whole file as bytes. A file that exists but cannot be read is told apart from a missing one,
+// so that a write never replaces a file whose content it could not see.
+FileRead readWholeFile(const Text& path, Text& content) {
+  content.clear();
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing : FileRead::Unreadable;
+  }
+  char block[4096];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, block, sizeof block, &got, nullptr) != FALSE) && got > 0) content.append(block, got);
+  CloseHandle(file);
+  return ok ? FileRead::Read : FileRead::Unreadable;
+}
+
+// Rewrites the file in place: opening the existing file keeps its attributes (a hidden key.ini
+// stays hidden), and a file held open by another program, or read-only, is left as it was.
+void writeWholeFile(const Text& path, const Text& content) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  if (WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+      written == content.size()) {
+    SetEndOfFile(file);
+  }
+  CloseHandle(file);
+}
 
 }  // namespace
 
@@ -32,16 +62,16 @@ void Win32ProfileStore::createFile(const Text& path, const Text& content) {
 void Win32ProfileStore::setHidden(const Text& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN); }
 
 Text Win32ProfileStore::readProfileString(const Text& section, const Text& entry, const Text& path) {
-  std::vector<char> buffer(profileBufferSize, '\0');
-  GetPrivateProfileStringA(section.c_str(), entry.c_str(), "", buffer.data(), profileBufferSize, path.c_str());
-  buffer.back() = '\0';
-  return Text(buffer.data());
+  Text content;
+  if (readWholeFile(path, content) != FileRead::Read) return Text();
+  return profileValue(content, section, entry);
 }
 
 void Win32ProfileStore::writeProfileString(const Text& section, const Text& entry, const Text& value,
                                            const Text& path) {
-  // Never a null value: that would delete the entry.
-  WritePrivateProfileStringA(section.c_str(), entry.c_str(), value.c_str(), path.c_str());
+  Text content;
+  if (readWholeFile(path, content) == FileRead::Unreadable) return;
+  writeWholeFile(path, withProfileValue(content, section, entry, value));
 }
 
 const Text& processRunDirectory() {

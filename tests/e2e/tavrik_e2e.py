@@ -1,8 +1,9 @@
 """Drives the real tavrik.exe under Wine on the tests' private desktop.
 
 The tool is observed only through our own Win32 helpers: probe.exe reads the window's controls
-(texts come back as hex bytes, so GBK stays GBK), witness.exe stands in for the game and logs the
-keys it receives. Input comes from xdotool, as a player's would. Every process started here is
+(texts come back as hex bytes: as the ANSI functions of a GBK process read them, so GBK stays GBK,
+and as UTF-16, which is what a person sees under any code page), witness.exe stands in for the game
+and logs the keys it receives. Input comes from xdotool, as a player's would. Every process started here is
 ended by its own id."""
 
 import os
@@ -100,6 +101,7 @@ class Control:
         self.local = tuple(int(v) for v in fields["local"].split(","))
         self.screen = tuple(int(v) for v in fields["screen"].split(","))
         self.text = bytes.fromhex(fields.get("text", ""))
+        self.wide = bytes.fromhex(fields.get("wtext", "")).decode("utf-16-le")
         self.selected = int(fields["selected"]) if "selected" in fields else None
 
     @property
@@ -109,15 +111,17 @@ class Control:
 
 
 class Tool:
-    """One running tavrik.exe, in a run folder of its own (key.ini lives beside the exe)."""
+    """One running tavrik.exe, in a run folder of its own (key.ini lives beside the exe). With lang
+    the tool runs under that locale's ANSI code page (C.UTF-8 gives 1252); the helpers stay on 936."""
 
-    def __init__(self, run_dir=None, exe=EXE):
+    def __init__(self, run_dir=None, exe=EXE, lang=None):
         self.own_dir = run_dir is None
         self.run_dir = run_dir or tempfile.mkdtemp(prefix="tavrik-run-", dir=os.path.join(BUILD, "session"))
         self.exe = os.path.join(self.run_dir, "tavrik.exe")
         shutil.copyfile(exe, self.exe)
         self.process = None
         self.window = None
+        self.env = dict(ENV, LANG=lang) if lang else ENV
 
     # --- lifetime -------------------------------------------------------------------------
     def start(self, wait_visible=True):
@@ -126,7 +130,7 @@ class Tool:
             head = f.read(4096)
         pe = int.from_bytes(head[0x3C:0x40], "little")
         wine = ENV["WINE64"] if head[pe + 4:pe + 6] == b"\x64\x86" else "wine"
-        self.process = subprocess.Popen([wine, self.exe], env=ENV, cwd=self.run_dir, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([wine, self.exe], env=self.env, cwd=self.run_dir, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         start_new_session=True)
         if wait_visible:
@@ -171,6 +175,9 @@ class Tool:
     def caption(self):
         return bytes.fromhex(self.window_fields()["caption"])
 
+    def wide_caption(self):
+        return bytes.fromhex(self.window_fields()["wcaption"]).decode("utf-16-le")
+
     def controls(self):
         code, out = probe("controls")
         assert code == 0, out
@@ -190,6 +197,12 @@ class Tool:
 
     def wait_text(self, name, expected, timeout=30):
         return wait_for(lambda: self.text(name) == expected, timeout, what=f"{name} to read {expected!r}")
+
+    def wide_text(self, name):
+        return self.control(name).wide
+
+    def wait_wide_text(self, name, expected, timeout=30):
+        return wait_for(lambda: self.wide_text(name) == expected, timeout, what=f"{name} to show {expected!r}")
 
     # --- acting -----------------------------------------------------------------------------
     def focus_window(self):

@@ -26,6 +26,7 @@ class WindowAndCapture(unittest.TestCase):
         w = self.tool.window_fields()
         self.assertEqual(w["class"], "Vintrel")
         self.assertEqual(self.tool.caption(), gbk("Tavrik1.52 魔兽显血改键工具"))
+        self.assertEqual(self.tool.wide_caption(), "Tavrik1.52 魔兽显血改键工具")
         x, y, width, height = (int(v) for v in w["rect"].split(","))
         self.assertEqual((width, height), (340, 245))
         sw, sh = (int(v) for v in w["screen"].split(","))
@@ -64,6 +65,7 @@ class WindowAndCapture(unittest.TestCase):
         self.tool.key("a")
         self.tool.wait_text("编辑框1", b"A" + JIAN)
         self.assertEqual(self.tool.text("编辑框1").hex(" ").upper(), "41 BC FC")
+        self.assertEqual(self.tool.wide_text("编辑框1"), "A键")
 
     def test_4_ctrl_tab_captures_tab(self):
         self.tool.key("ctrl+Tab")

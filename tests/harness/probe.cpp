@@ -1,5 +1,7 @@
 // Looks at the program's window from outside, the way the tests need it, without guessing
-// from pixels. One command a run; texts are printed as hex bytes so no code page gets in the way.
+// from pixels. One command a run; texts are printed as hex bytes so no code page gets in the way:
+// text= as the ANSI functions of this process read them, wtext= as UTF-16 (little-endian), which
+// is what a person sees whatever the code page of either process.
 //
 //   probe window                       class, caption, rectangles, visibility, X11 id
 //   probe controls                     one line per child window of the main window
@@ -34,6 +36,16 @@ std::string windowText(HWND h) {
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
+std::wstring wideWindowText(HWND h) {
+  wchar_t buffer[4096] = {};
+  const LRESULT length = SendMessageW(h, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer));
+  return std::wstring(buffer, static_cast<std::size_t>(length));
+}
+
+void printWideHex(const std::wstring& text) {
+  for (wchar_t c : text) std::printf("%02X%02X", static_cast<unsigned>(c & 0xFF), static_cast<unsigned>((c >> 8) & 0xFF));
+}
+
 HWND findMain() { return FindWindowExA(nullptr, nullptr, mainClass, nullptr); }
 
 BOOL CALLBACK printChild(HWND h, LPARAM mainWindow) {
@@ -59,6 +71,8 @@ BOOL CALLBACK printChild(HWND h, LPARAM mainWindow) {
               local.left, local.top, local.right - local.left, local.bottom - local.top, screen.left, screen.top,
               screen.right - screen.left, screen.bottom - screen.top);
   printHex(text.data(), static_cast<int>(text.size()));
+  std::printf(" wtext=");
+  printWideHex(wideWindowText(h));
   if (std::strcmp(cls, WC_TABCONTROLA) == 0 || std::strcmp(cls, "SysTabControl32") == 0) {
     std::printf(" tabs=%ld selected=%ld", static_cast<long>(SendMessageA(h, TCM_GETITEMCOUNT, 0, 0)),
                 static_cast<long>(SendMessageA(h, TCM_GETCURSEL, 0, 0)));
@@ -117,6 +131,10 @@ int main(int argc, char** argv) {
     printHex(caption.data(), static_cast<int>(caption.size()));
     std::printf(" text=");
     printHex(text.data(), static_cast<int>(text.size()));
+    std::printf(" wcaption=");
+    printWideHex(wideWindowText(box));
+    std::printf(" wtext=");
+    printWideHex(wideWindowText(GetDlgItem(box, 0xFFFF)));
     std::printf("\n");
     return 0;
   }
@@ -150,6 +168,8 @@ int main(int argc, char** argv) {
                 GetSystemMetrics(SM_CYSCREEN), SendMessageA(main, WM_GETICON, ICON_BIG, 0) ? 1 : 0,
                 SendMessageA(main, WM_GETICON, ICON_SMALL, 0) ? 1 : 0);
     printHex(caption.data(), static_cast<int>(caption.size()));
+    std::printf(" wcaption=");
+    printWideHex(wideWindowText(main));
     std::printf("\n");
     return 0;
   }

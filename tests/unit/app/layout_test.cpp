@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layout.h"
+#include "net/publisher.h"
 #include "fakes/fake_main_window.h"
 
 namespace {
@@ -114,11 +115,17 @@ TEST(Layout, ColoursAndFonts) {
   EXPECT_EQ(controlSpec(C::标签4).textColour, rgb(255, 0, 255));
   EXPECT_EQ(controlSpec(C::标签3).textColour, rgb(255, 0, 255));
   EXPECT_EQ(controlSpec(C::超级链接框1).textColour, 0xFF0000u);  // blue
+  EXPECT_EQ(controlSpec(C::超级链接框1).text, publisherHost());  // the host the build was made for
   for (const ControlSpec& entry : controlLayout()) {
     const bool songTi = entry.name == C::选择框1 || entry.name == C::标签3;
     EXPECT_EQ(entry.font == FontChoice::SongTi, songTi) << entry.layoutName;
   }
   EXPECT_EQ(hexOf(songTiFace), "CB CE CC E5");
+  // Centred captions: the two push buttons and the Windows-key check box, whatever their font.
+  for (const ControlSpec& entry : controlLayout()) {
+    const bool centred = entry.name == C::按钮1 || entry.name == C::按钮3 || entry.name == C::选择框1;
+    EXPECT_EQ(entry.align == TextAlign::Centred, centred) << entry.layoutName;
+  }
   EXPECT_EQ(songTiHeight, -12);
   EXPECT_EQ(gb2312Charset, 134);
 }

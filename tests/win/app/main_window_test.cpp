@@ -12,6 +12,7 @@
 
 #include "app/layout.h"
 #include "app/main_window_win32.h"
+#include "app/screen_text_win32.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -36,7 +37,43 @@ std::vector<std::string> creationEvents;
 
 void pump() {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) mainWindow().dispatch(msg);
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) mainWindow().dispatch(msg);
+}
+
+// What a person sees: the window's text as UTF-16, whatever the system's code page.
+std::wstring shown(HWND h) {
+  wchar_t text[8192] = {};
+  GetWindowTextW(h, text, 8192);
+  return text;
+}
+
+std::wstring tabTitle(HWND tabs, int page) {
+  wchar_t text[64] = {};
+  TCITEMW item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = 64;
+  SendMessageW(tabs, TCM_GETITEMW, page, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+// Whether the control's font has a glyph for every character of the text (line breaks aside).
+bool fontDrawsAll(HWND control, const std::wstring& text) {
+  std::wstring characters;
+  for (wchar_t c : text) {
+    if (c >= 0x20) characters += c;
+  }
+  if (characters.empty()) return true;
+  HDC dc = GetDC(control);
+  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  std::vector<WORD> glyphs(characters.size());
+  GetGlyphIndicesW(dc, characters.c_str(), static_cast<int>(characters.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  for (WORD glyph : glyphs) {
+    if (glyph == 0xFFFF) return false;
+  }
+  return true;
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
@@ -65,9 +102,7 @@ TEST_F(MainWindowTest, IsTheFixedVintrelWindowCentredOnTheScreen) {
   char cls[64] = {};
   GetClassNameA(window(), cls, sizeof cls);
   EXPECT_STREQ(cls, "Vintrel");
-  char caption[128] = {};
-  GetWindowTextA(window(), caption, sizeof caption);
-  EXPECT_STREQ(caption, mainWindowSpec().caption);
+  EXPECT_EQ(shown(window()), L"Tavrik1.52 魔兽显血改键工具");
   RECT box;
   GetWindowRect(window(), &box);
   EXPECT_EQ(box.right - box.left, 340);
@@ -146,9 +181,7 @@ TEST_F(MainWindowTest, KeyDownInAKeyBoxReachesCaptureAndTheBox) {
   EXPECT_EQ(events.keys[2].second, std::uint32_t(VK_ESCAPE));
   EXPECT_EQ(events.keys[3].second, std::uint32_t(VK_RETURN));
   EXPECT_FALSE(contains(events.seen, "canBeClosed"));  // Esc does not close the window
-  char text[32] = {};
-  GetWindowTextA(control(Control::编辑框1), text, sizeof text);
-  EXPECT_STREQ(text, controlSpec(Control::编辑框1).text);  // read-only: no typed letter
+  EXPECT_EQ(shown(control(Control::编辑框1)), L"小键盘8");  // read-only: no typed letter
 }
 
 TEST_F(MainWindowTest, TabMovesTheFocusAndIsNotCaptured) {
@@ -191,6 +224,63 @@ TEST_F(MainWindowTest, WritingACheckedStateRaisesNoClick) {
   pump();
   EXPECT_FALSE(mainWindow().checked(Control::选择框2));
   EXPECT_TRUE(events.seen.empty());
+}
+
+// GBK bytes in, their Chinese on the screen whatever the system's code page, the same bytes back.
+TEST_F(MainWindowTest, TextsShowTheirChineseAndComeBackAsTheSameBytes) {
+  struct Case {
+    Control control;
+    Text bytes;
+    std::wstring onScreen;
+  };
+  Text longBytes;
+  std::wstring longShown;
+  for (int i = 0; i < 3000; ++i) {
+    longBytes += "\xBC\xFC";  // 键
+    longShown += L"键";
+  }
+  const Case cases[] = {
+      {Control::标签8, "\xD7\xB4\xCC\xAC: \xD2\xD1\xB8\xC4\xBC\xFC", L"状态: 已改键"},
+      {Control::编辑框1, "A\xBC\xFC", L"A键"},
+      {Control::编辑框2, "\xD0\xA1\xBC\xFC\xC5\xCC" "8", L"小键盘8"},
+      // Keypad minus: 189 and the two bytes of 键. BD BC reads as one character and FC is left
+      // alone at the end, where it shows as the default character; its byte must not be lost.
+      {Control::编辑框3, "\xBD\xBC\xFC", L"\x90CA?"},
+      {Control::编辑框4, "", L""},
+      {Control::标签7, longBytes, longShown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(controlSpec(c.control).layoutName);
+    const Text before = mainWindow().text(c.control);
+    mainWindow().setText(c.control, c.bytes);
+    EXPECT_EQ(shown(control(c.control)), c.onScreen);
+    EXPECT_EQ(mainWindow().text(c.control), c.bytes);
+    mainWindow().setText(c.control, before);
+  }
+}
+
+TEST_F(MainWindowTest, TheCaptionAndTheTabTitlesShowTheirChinese) {
+  EXPECT_EQ(shown(window()), L"Tavrik1.52 魔兽显血改键工具");
+  const std::wstring titles[] = {L"关于", L"魔兽改键", L"显血", L"附加", L"说明", L"更新"};
+  for (int page = 0; page < 6; ++page) EXPECT_EQ(tabTitle(control(Control::选择夹1), page), titles[page]);
+  EXPECT_EQ(shown(control(Control::选择框1)), L"屏蔽 windowns 键");
+  EXPECT_EQ(shown(control(Control::超级链接框1)), screenText(controlSpec(Control::超级链接框1).text));
+}
+
+// Under Wine with a non-Chinese code page the default GUI font has no Chinese glyphs, and "宋体"
+// resolves to a face without ASCII ones: both draw boxes where the font was not chosen with care.
+TEST_F(MainWindowTest, EveryTextIsDrawnWithAFontThatHasItsGlyphs) {
+  for (const ControlSpec& entry : controlLayout()) {
+    SCOPED_TRACE(entry.layoutName);
+    HWND h = control(entry.name);
+    EXPECT_TRUE(fontDrawsAll(h, shown(h)));
+  }
+  for (int page = 0; page < 6; ++page) {
+    EXPECT_TRUE(fontDrawsAll(control(Control::选择夹1), tabTitle(control(Control::选择夹1), page))) << page;
+  }
+  for (const char* name : {"\xD7\xB4\xCC\xAC: \xD2\xD1\xB8\xC4\xBC\xFC", "F1\xBC\xFC", "CTRL\xBC\xFC", "Z\xBC\xFC"}) {
+    EXPECT_TRUE(fontDrawsAll(control(Control::编辑框1), screenText(name))) << name;
+  }
 }
 
 TEST_F(MainWindowTest, TextsAndColoursRoundTrip) {

@@ -18,9 +18,7 @@ TEST(WebView, CreatesOrGivesUpSilentlyAndNavigatesWithoutHarm) {
   WebView* view = createWebView(host);
   navigateWebView(view, server.url("/omra/tj.htm"));
   navigateWebView(view, "");
-  resizeWebView(view, 80, 30);
   navigateWebView(nullptr, server.url("/x"));
-  resizeWebView(nullptr, 1, 1);
   MSG msg;
   for (int i = 0; i < 20 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&msg);
   DestroyWindow(host);

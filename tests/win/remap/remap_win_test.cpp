@@ -38,22 +38,23 @@ std::vector<Seen> sinkSeen;
 LRESULT CALLBACK ownerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_HOTKEY) ownerSeen.push_back({msg, wParam, lParam, sinkSeen.size()});
   if (msg == answerMessage) return answerValue;
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK sinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == hotkeyForwardMessage) sinkSeen.push_back({msg, wParam, lParam, sinkSeen.size()});
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-HWND makeWindow(const char* className, WNDPROC proc) {
-  WNDCLASSA wc = {};
+// Unicode windows, as the program's main window is.
+HWND makeWindow(const wchar_t* className, WNDPROC proc) {
+  WNDCLASSW wc = {};
   wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = className;
-  RegisterClassA(&wc);
-  return CreateWindowExA(0, className, className, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, className, className, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
 }
 
 // Dispatches this thread's messages until done() holds or the time runs out.
@@ -62,9 +63,9 @@ bool pumpUntil(Done done, DWORD timeoutMs = 5000) {
   const DWORD start = GetTickCount();
   for (;;) {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      DispatchMessageW(&msg);
     }
     if (done()) return true;
     const DWORD elapsed = GetTickCount() - start;
@@ -73,7 +74,7 @@ bool pumpUntil(Done done, DWORD timeoutMs = 5000) {
   }
 }
 
-WNDPROC procOf(HWND h) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(h, GWLP_WNDPROC)); }
+WNDPROC procOf(HWND h) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC)); }
 
 class HotkeyRegistryWin : public ::testing::Test {
  protected:
@@ -84,8 +85,8 @@ class HotkeyRegistryWin : public ::testing::Test {
   std::vector<std::int32_t> live;
 
   void SetUp() override {
-    owner = makeWindow("TavrikTestOwner", ownerProc);
-    sink = makeWindow("TavrikTestSink", sinkProc);
+    owner = makeWindow(L"TavrikTestOwner", ownerProc);
+    sink = makeWindow(L"TavrikTestSink", sinkProc);
     ASSERT_TRUE(owner && sink);
     ownerSeen.clear();
     sinkSeen.clear();
@@ -139,6 +140,18 @@ TEST_F(HotkeyRegistryWin, AFiredHotkeyReachesTheSinkBeforeTheWindowsOwnProcedure
   EXPECT_EQ(SendMessageA(owner, answerMessage, 0, 0), answerValue);
 }
 
+// Installed through the ANSI setter, the procedure would turn the window into an ANSI one and
+// every caption would pass through the system's code page: Chinese comes back as "?" under 1252.
+TEST_F(HotkeyRegistryWin, TheWindowStaysUnicodeWithTheForwardingProcedureInstalled) {
+  ASSERT_NE(attempt(f13), 0);
+  EXPECT_TRUE(IsWindowUnicode(owner));
+  const std::wstring caption = L"Tavrik1.52 魔兽显血改键工具";
+  SetWindowTextW(owner, caption.c_str());
+  wchar_t read[64] = {};
+  GetWindowTextW(owner, read, 64);
+  EXPECT_EQ(std::wstring(read), caption);
+}
+
 TEST_F(HotkeyRegistryWin, HotkeysOutsideTheSeriesAreOnlyPassedOn) {
   attempt(f13);
   attempt(f14);
@@ -180,11 +193,11 @@ LRESULT CALLBACK unregisteringSinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     Win32RemapOs os;
     unregisterHotkey(*sinkRegistry, os, sinkOwner, unregisterFromSink);
   }
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 TEST_F(HotkeyRegistryWin, AnActionThatEndsTheLastRegistrationStillLetsTheMessageThrough) {
-  HWND unregisteringSink = makeWindow("TavrikTestUnregisteringSink", unregisteringSinkProc);
+  HWND unregisteringSink = makeWindow(L"TavrikTestUnregisteringSink", unregisteringSinkProc);
   const WNDPROC own = procOf(owner);
   unregisterFromSink = registerHotkey(registry, os, owner, unregisteringSink, 0, f13);
   sinkRegistry = &registry;

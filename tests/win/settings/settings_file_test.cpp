@@ -1,4 +1,5 @@
-// key.ini against the real profile and file functions, each test in a folder of its own.
+// key.ini against the real file functions, each test in a folder of its own. The same tests run
+// under code pages 936, 1252 and 932: the file's bytes are GBK whatever the system's code page.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -237,6 +238,40 @@ TEST_F(SettingsFileWin, TheSpaceKeysNameComesBackWithItsSpace) {
   loadFresh();
   EXPECT_EQ(boxTexts(), (std::vector<Text>{" 键", "键 ", "A键", "\t键", "", "小键盘7"}));
   EXPECT_EQ(codes(), (std::vector<Text>{"32", "32", "65", "9", "", "103"}));
+}
+
+// Keypad minus is named BD BC FC: 189, then the two bytes of 键, so the name ends in a lone lead
+// byte. Taken through a code page, that byte was lost, and every other such entry of the file came
+// back from the next save with a "?" in its place.
+TEST_F(SettingsFileWin, NamesAreSavedAndLoadedByteForByteALoneLeadByteIncluded) {
+  file().ensureFile();
+  writeBytes(path, defaultContent() + "[other]\r\nx=\xBD\xBC\xFC\r\n");
+  fillForSave({"\xBD\xBC\xFC", "A键", "小键盘2", "\xBE\xBC\xFC", "", "\x81"}, {"189", "65", "98", "190", "", "129"});
+  file().save(slots, window);
+  const Text saved = readBytes(path);
+  EXPECT_EQ(saved,
+            "[key]\r\n1=\xBD\xBC\xFC\r\n2=A键\r\n3=小键盘2\r\n4=\xBE\xBC\xFC\r\n5=\r\n6=\x81\r\n"
+            "[keys]\r\n1=189\r\n2=65\r\n3=98\r\n4=190\r\n5=\r\n6=129\r\n"
+            "[other]\r\nx=\xBD\xBC\xFC\r\n");
+  loadFresh();
+  EXPECT_EQ(boxTexts(), (std::vector<Text>{"\xBD\xBC\xFC", "A键", "小键盘2", "\xBE\xBC\xFC", "", "\x81"}));
+  EXPECT_EQ(codes(), (std::vector<Text>{"189", "65", "98", "190", "", "129"}));
+}
+
+// A capture of A on the default file changes exactly its two lines: the file a Chinese system
+// wrote is the file every other system writes.
+TEST_F(SettingsFileWin, ACaptureOfAChangesOnlyItsTwoLinesOfTheDefaultFile) {
+  file().ensureFile();
+  loadFresh();
+  window.texts[Control::编辑框1] = "A键";
+  slots[0].keyCodeText = "65";
+  file().save(slots, window);
+  Text expected = defaultContent();
+  expected.replace(expected.find("1=小键盘8"), Text("1=小键盘8").size(), "1=A\xBC\xFC");
+  expected.replace(expected.find("1=104"), 5, "1=65");
+  EXPECT_EQ(readBytes(path), expected);
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN))
+      << "a save keeps the file hidden";
 }
 
 TEST_F(SettingsFileWin, AReadOnlyFileLoadsAndItsSaveFailsSilently) {

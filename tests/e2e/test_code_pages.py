@@ -1,0 +1,75 @@
+"""The real tavrik.exe on a system whose ANSI code page is not Chinese (1252, as Wine gives it for
+C.UTF-8): a person sees the Chinese of every text, read here as the UTF-16 the screen shows, and
+key.ini keeps the bytes a Chinese system writes. One start of the tool serves the whole file."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+from tavrik_e2e import BUILD, WM_CLOSE, Tool, gbk, wait_for
+
+# As a Chinese system saves it: Q in box 1, keypad minus (its lone lead byte) in box 3.
+WRITTEN_ON_936 = gbk("[key]\r\n1=Q键\r\n2=小键盘5\r\n3=") + b"\xBD\xBC\xFC" + gbk(
+    "\r\n4=小键盘1\r\n5=小键盘4\r\n6=小键盘7\r\n[keys]\r\n1=81\r\n2=101\r\n3=189\r\n4=97\r\n5=100\r\n6=103\r\n")
+
+# BD BC reads as one character; the lone FC shows as the default character.
+KEYPAD_MINUS_SHOWN = "\u90ca?"
+
+
+class CodePage1252(unittest.TestCase):
+    tool = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_dir = tempfile.mkdtemp(prefix="tavrik-cp1252-", dir=os.path.join(BUILD, "session"))
+        with open(os.path.join(cls.run_dir, "key.ini"), "wb") as f:
+            f.write(WRITTEN_ON_936)
+        cls.tool = Tool(cls.run_dir, lang="C.UTF-8").start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tool.__exit__(None, None, None)
+        shutil.rmtree(cls.run_dir, ignore_errors=True)
+
+    def test_1_the_window_shows_its_chinese(self):
+        self.assertEqual(self.tool.wide_caption(), "Tavrik1.52 魔兽显血改键工具")
+        controls = self.tool.controls()
+        self.assertEqual(controls["标签8"].wide, "状态: 未改键")
+        self.assertEqual(controls["分组框2"].wide, "关于本程序")
+        self.assertEqual(controls["按钮1"].wide, "恢复默认设置")
+
+    def test_2_names_from_a_file_written_on_a_chinese_system_show_the_same(self):
+        controls = self.tool.controls()
+        self.assertEqual(controls["编辑框1"].wide, "Q键")
+        self.assertEqual(controls["编辑框2"].wide, "小键盘5")
+        self.assertEqual(controls["编辑框3"].wide, KEYPAD_MINUS_SHOWN)
+
+    def test_3_captured_names_and_the_status_line(self):
+        self.tool.select_page(2)
+        self.tool.click("编辑框1")
+        wait_for(lambda: self.tool.control("编辑框1").focused, 30, what="focus in 编辑框1")
+        self.tool.key("a")
+        self.tool.wait_wide_text("编辑框1", "A键")
+        self.tool.click("编辑框2")
+        wait_for(lambda: self.tool.control("编辑框2").focused, 30, what="focus in 编辑框2")
+        self.tool.key("KP_Subtract")
+        self.tool.wait_wide_text("编辑框2", KEYPAD_MINUS_SHOWN)
+
+        self.tool.key("F8")
+        self.tool.wait_wide_text("标签8", "状态: 已改键")
+        self.tool.key("F8")
+        self.tool.wait_wide_text("标签8", "状态: 未改键")
+
+    def test_4_closing_saves_the_bytes_a_chinese_system_saves(self):
+        self.assertTrue(self.tool.post(WM_CLOSE))
+        self.assertEqual(self.tool.wait_exit(120), 0)
+        with open(os.path.join(self.run_dir, "key.ini"), "rb") as f:
+            saved = f.read()
+        self.assertEqual(saved, gbk("[key]\r\n1=A键\r\n2=") + b"\xBD\xBC\xFC" + b"\r\n3=" + b"\xBD\xBC\xFC" + gbk(
+            "\r\n4=小键盘1\r\n5=小键盘4\r\n6=小键盘7\r\n[keys]\r\n1=65\r\n2=189\r\n3=189\r\n4=97\r\n5=100\r\n6=103\r\n"))
+        self.assertIn(b"1=A\xBC\xFC\r\n", saved)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2, failfast=True)
