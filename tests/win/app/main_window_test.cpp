@@ -28,7 +28,7 @@ struct RecordingEvents : MainWindowEvents {
   void willBeDestroyed() override { seen.push_back("willBeDestroyed"); }
   void clicked(Control c) override { seen.push_back(std::string("clicked ") + controlSpec(c).layoutName); }
   void keyDown(Control box, std::uint32_t vk) override { keys.emplace_back(box, vk); }
-  void feedback(std::uint32_t id) override { seen.push_back("feedback " + std::to_string(id)); }
+  void hotkeyFired(std::uint32_t id) override { seen.push_back("hotkeyFired " + std::to_string(id)); }
 };
 
 RecordingEvents events;
@@ -202,9 +202,9 @@ TEST_F(MainWindowTest, TextsAndColoursRoundTrip) {
   mainWindow().setText(Control::编辑框5, controlSpec(Control::编辑框5).text);
 }
 
-TEST_F(MainWindowTest, HotkeyForwardToTheSinkLabelRaisesFeedback) {
+TEST_F(MainWindowTest, HotkeyForwardToTheSinkLabelRaisesHotkeyFired) {
   SendMessageA(control(Control::标签1), hotkeyForwardMessage, 33005, 0);
-  EXPECT_EQ(events.seen, (std::vector<std::string>{"feedback 33005"}));
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"hotkeyFired 33005"}));
 }
 
 TEST_F(MainWindowTest, TrayCallbackMapsMouseMessagesToEvents) {
