@@ -200,6 +200,21 @@ TEST_F(MainWindowTest, TextsAndColoursRoundTrip) {
   mainWindow().setText(Control::编辑框5, "");
   EXPECT_EQ(mainWindow().text(Control::编辑框5), "");
   mainWindow().setText(Control::编辑框5, controlSpec(Control::编辑框5).text);
+
+  // The colour a read-only key box is given when it asks its parent how to paint its text.
+  const auto paintedColour = [this](Control box) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageA(GetParent(control(box)), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(control(box)));
+    const COLORREF colour = GetTextColor(dc);
+    DeleteDC(dc);
+    return colour;
+  };
+  mainWindow().setTextColour(Control::编辑框5, 255);
+  EXPECT_EQ(paintedColour(Control::编辑框5), RGB(255, 0, 0));
+  EXPECT_EQ(paintedColour(Control::编辑框4), RGB(0, 0, 0));
+  mainWindow().setTextColour(Control::编辑框5, noColour);
+  EXPECT_EQ(paintedColour(Control::编辑框5), RGB(0, 0, 0));
 }
 
 TEST_F(MainWindowTest, HotkeyForwardToTheSinkLabelRaisesHotkeyFired) {
