@@ -131,6 +131,9 @@ TEST(AppStateRecord, StartsZeroedWithTheSlotsTargets) {
   EXPECT_EQ(fresh.remoteVersion, 0.0f);
   EXPECT_EQ(fresh.keyboardHook, nullptr);
   EXPECT_EQ(fresh.hookRecord, nullptr);
+  EXPECT_FALSE(fresh.settingsLoaded);
+  EXPECT_FALSE(fresh.startupEnded);
+  EXPECT_FALSE(fresh.activatedDuringStartup);
   EXPECT_EQ(fresh.slot(1).targetVk, 104);
   EXPECT_EQ(fresh.slot(6).targetVk, 103);
 }
