@@ -81,9 +81,9 @@ class SettingsAndTray(unittest.TestCase):
         witness.focus()
         mark = witness.mark()
         tool.key("q")
-        # Q's own key-up reaches the focused window, as on Windows, and may come before the
-        # injected keys: only its key-down is withheld.
-        self.assertEqual(witness.wait_keys(mark, [("down", 104), ("up", 104)], keys={104}), [("down", 104), ("up", 104)])
+        # Only Q's key-down is withheld; its key-up may reach the game before the keypad key.
+        keypad_8 = [("down", 104), ("up", 104)]
+        self.assertEqual(witness.wait_keys(mark, keypad_8, keys={104}), keypad_8)
         self.assertNotIn(("down", 81), witness.events_since(mark), "the plain Q key-down must not reach the game")
 
     def test_2_next_run_loads_the_choices_remaps_them_and_minimise_goes_to_the_tray(self):

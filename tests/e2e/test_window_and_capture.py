@@ -1,6 +1,6 @@
 """The real tavrik.exe: its window, the pages, key capture in the key boxes, restore-defaults, the
-link to the home page and the close road. One start of the tool serves the whole file (a 32-bit start can take a minute);
-the steps run in order."""
+link to the home page and the close road. One start of the tool serves the whole file (a 32-bit
+start can take a minute); the steps run in order."""
 
 import unittest
 
