@@ -1,4 +1,4 @@
-// fetch_bench URL [timeoutSeconds]: one HttpFetcher::fetch of URL, then "name: value" lines.
+// fetch_bench URL [timeoutSeconds]: one HttpFetcher fetch of URL, then "name: value" lines.
 #include <windows.h>
 #include <psapi.h>
 
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/message_pump_win32.h"
 #include "net/http_fetcher.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   PROCESS_MEMORY_COUNTERS before = {};
   GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
   const auto start = std::chrono::steady_clock::now();
-  const Bytes body = HttpFetcher::fetch(argv[1], "GET", "", "", "", "", "", timeout);
+  MainWindowPump pump{mainWindow()};
+  const Bytes body = HttpFetcher{pump}.fetch(argv[1], "GET", "", "", "", "", "", timeout);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   PROCESS_MEMORY_COUNTERS after = {};
   GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);

@@ -28,6 +28,12 @@ struct AppState {
   Text adPageUrl;
   void* keyboardHook = nullptr;
   HookRecord* hookRecord = nullptr;
+  // Start-up runs its steps inside the fetches' message loop, so a close or a tray double-click
+  // can be handled before it ends. Until key.ini is loaded the boxes hold none of the player's
+  // keys, and until start-up ends the version may still be on its way.
+  bool settingsLoaded = false;
+  bool startupEnded = false;
+  bool activatedDuringStartup = false;
 
   KeySlot& slot(int number) { return slots.at(number - 1); }
   const KeySlot& slot(int number) const { return slots.at(number - 1); }

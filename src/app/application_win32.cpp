@@ -7,6 +7,7 @@
 
 #include "app/lifecycle.h"
 #include "app/main_window_win32.h"
+#include "app/message_pump_win32.h"
 #include "app/screen_text_win32.h"
 #include "app/tray.h"
 #include "app/tray_win32.h"
@@ -26,14 +27,18 @@ namespace {
 
 [[noreturn]] void outOfMemory() { fatalStartupFailure("内存不足, 程序无法运行。"); }
 
+MainWindowPump messagePump{mainWindow()};
+HttpTextFetcher textFetcher{messagePump};
+
 // The steps of start-up and of the roads out, each done by the subsystem that owns it.
 struct Win32Lifecycle final : LifecycleSteps {
   void showTrayIcon() override { showProgramTrayIcon(); }
-  void fetchAll() override { RemoteTexts::fetchAll(appState, httpTextFetcher()); }
+  void fetchAll() override { RemoteTexts::fetchAll(appState, textFetcher); }
   void showAdPage() override { RemoteTexts::showAdPage(appState, mainWindow()); }
   void ensureSettingsFile() override { programSettingsFile().ensureFile(); }
   void loadSettings() override { programSettingsFile().load(appState.slots, mainWindow()); }
   void registerFixedHotkeys() override { ::registerFixedHotkeys(mainRemapEngine()); }
+  void offerUpdate() override { RemoteTexts::offerUpdate(appState, windowsShell(), mainWindow()); }
   void saveSettings() override { programSettingsFile().save(appState.slots, mainWindow()); }
   void openExitPage() override { RemoteTexts::openExitPage(appState, windowsShell()); }
   void removeTrayIcon() override { removeProgramTrayIcon(); }
@@ -50,7 +55,7 @@ struct Win32Events final : MainWindowEvents {
   void created() override { onCreated(appState, lifecycle); }
   void positionChanged() override { onPositionChanged(mainWindow()); }
   void sizeChanged() override {}
-  void firstActivated() override { RemoteTexts::offerUpdate(appState, windowsShell(), mainWindow()); }
+  void firstActivated() override { onFirstActivated(appState, lifecycle); }
   void trayEvent(int value) override { onTrayEvent(mainWindow(), value); }
   void canBeClosed() override { onCanBeClosed(appState, lifecycle); }
   void willBeDestroyed() override { onWillBeDestroyed(appState, lifecycle); }
@@ -65,7 +70,7 @@ struct Win32Events final : MainWindowEvents {
       if (appState.slot(slot).keyBox == keyBox) captureSlotKey(appState.slots, mainWindow(), slot, captureCode(virtualKey));
     }
   }
-  void feedback(std::uint32_t identifier) override { onHotkey(mainRemapEngine(), static_cast<std::int32_t>(identifier)); }
+  void hotkeyFired(std::uint32_t hotkeyId) override { onHotkey(mainRemapEngine(), static_cast<std::int32_t>(hotkeyId)); }
 };
 
 Win32Events events;

@@ -9,11 +9,24 @@ void onCreated(AppState& state, LifecycleSteps& steps) {
   steps.showAdPage();
   steps.ensureSettingsFile();
   steps.loadSettings();
+  state.settingsLoaded = true;
   steps.registerFixedHotkeys();
+  state.startupEnded = true;
+  if (state.activatedDuringStartup) steps.offerUpdate();
+}
+
+void onFirstActivated(AppState& state, LifecycleSteps& steps) {
+  if (!state.startupEnded) {
+    state.activatedDuringStartup = true;
+    return;
+  }
+  steps.offerUpdate();
 }
 
 void onCanBeClosed(AppState& state, LifecycleSteps& steps) {
-  steps.saveSettings();
+  // Saved before start-up has loaded key.ini, the boxes' layout texts and the empty codes would
+  // take the place of the player's keys.
+  if (state.settingsLoaded) steps.saveSettings();
   steps.openExitPage();
   steps.removeTrayIcon();
   exitProgram(state, steps, 0);

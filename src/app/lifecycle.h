@@ -12,6 +12,8 @@ struct LifecycleSteps {
   virtual void ensureSettingsFile() = 0;
   virtual void loadSettings() = 0;
   virtual void registerFixedHotkeys() = 0;
+  // the update check, at the window's first activation once start-up has the version
+  virtual void offerUpdate() = 0;
   // roads out
   virtual void saveSettings() = 0;
   virtual void openExitPage() = 0;
@@ -25,6 +27,9 @@ struct LifecycleSteps {
 };
 
 void onCreated(AppState& state, LifecycleSteps& steps);
+// The window's first activation. One that comes during start-up (a tray double-click while the
+// texts are on their way) leaves the update check to the end of start-up.
+void onFirstActivated(AppState& state, LifecycleSteps& steps);
 void onCanBeClosed(AppState& state, LifecycleSteps& steps);
 void onWillBeDestroyed(AppState& state, LifecycleSteps& steps);
 void exitProgram(AppState& state, LifecycleSteps& steps, int code);

@@ -264,7 +264,7 @@ LRESULT CALLBACK Win32MainWindow::containerProc(HWND hwnd, UINT msg, WPARAM wPar
 LRESULT CALLBACK Win32MainWindow::sinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const WNDPROC original = theWindow.originalProc(hwnd);
   if (msg == hotkeyForwardMessage) {
-    if (theWindow.eventsOn_) theWindow.events_->feedback(static_cast<std::uint32_t>(wParam));
+    if (theWindow.eventsOn_) theWindow.events_->hotkeyFired(static_cast<std::uint32_t>(wParam));
     return 0;
   }
   return CallWindowProcW(original, hwnd, msg, wParam, lParam);

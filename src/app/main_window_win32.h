@@ -23,7 +23,8 @@ struct MainWindowEvents {
   virtual void willBeDestroyed() = 0;
   virtual void clicked(Control c) = 0;
   virtual void keyDown(Control keyBox, std::uint32_t virtualKey) = 0;
-  virtual void feedback(std::uint32_t identifier) = 0;
+  // The hidden label 标签1 received a fired hotkey's identifier.
+  virtual void hotkeyFired(std::uint32_t hotkeyId) = 0;
 };
 
 class Win32MainWindow final : public MainWindowPort {

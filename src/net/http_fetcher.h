@@ -1,20 +1,37 @@
 #pragma once
 // One HTTP request through WinINet on a worker thread of its own; the user-interface thread
-// waits for it while dispatching its messages. The URL, header and cookie rules are plain text
-// work and live in the platform-free core; fetch itself is Windows only.
+// waits for it while the caller's message pump keeps dispatching. The URL, header and cookie
+// rules are plain text work and live in the platform-free core; fetch itself is Windows only.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "app/text.h"
 
+// The caller's message loop, run by a fetch while it waits so that the caller's window keeps
+// working.
+struct MessagePump {
+  virtual ~MessagePump() = default;
+  // Dispatches every message waiting for this thread as the main loop would, and leaves a quit
+  // message at the head of the queue for the main loop.
+  virtual void dispatchWaiting() = 0;
+};
+
+// Far beyond any text the program fetches, and small enough that the body, its copy in the
+// hand-off record and the caller's copy still fit a 32-bit address space together.
+constexpr std::size_t defaultFetchBodyLimit = std::size_t(128) << 20;
+
 struct HttpFetcher {
+  MessagePump& pump;
+  // The largest response body a fetch takes; a larger one fails the fetch.
+  std::size_t bodyLimit = defaultFetchBodyLimit;
+
   // Blocks until the worker has ended or a wait of timeoutSeconds (0 means 90) passed without
-  // input; dispatches this thread's messages meanwhile. An empty block on any failure.
-  // responseHeaders, when given, receives the raw headers the worker handed back, success or not.
-  static Bytes fetch(const Text& url, const Text& method = Text(), const Text& proxy = Text(),
-                     const Text& userName = Text(), const Text& password = Text(), const Text& extraHeaders = Text(),
-                     const Text& body = Text(), std::int32_t timeoutSeconds = 0, Text* responseHeaders = nullptr);
+  // input; runs the pump after every wait. An empty block on any failure. responseHeaders, when
+  // given, receives the raw headers the worker handed back, success or not.
+  Bytes fetch(const Text& url, const Text& method = Text(), const Text& proxy = Text(), const Text& userName = Text(),
+              const Text& password = Text(), const Text& extraHeaders = Text(), const Text& body = Text(),
+              std::int32_t timeoutSeconds = 0, Text* responseHeaders = nullptr) const;
 
   // The host in lower case; with keepPort the ":port" after it stays.
   static Text hostOf(const Text& url, bool keepPort);
@@ -23,11 +40,6 @@ struct HttpFetcher {
   // 80 unless the host carries ":port".
   static int portOf(const Text& url);
 };
-
-// The largest response body a fetch takes; a larger one fails the fetch. The default keeps the
-// body and its copies within a 32-bit address space; tests lower it.
-std::size_t fetchBodyLimit();
-void setFetchBodyLimit(std::size_t bytes);
 
 // Byte searches over ANSI texts: positions count from 0, a match never begins on the trail byte
 // of a GBK double-byte character, and ignoreCase folds ASCII letters only.

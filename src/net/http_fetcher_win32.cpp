@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <new>
 
-#include "app/main_window_win32.h"
 #include "net/handoff_buffer.h"
 
 namespace {
@@ -16,10 +15,6 @@ constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT
 constexpr DWORD wakeMask = 0x4BF;  // QS_ALLEVENTS: input, posted messages, timers, paint, hot keys
 constexpr DWORD readBlockSize = 512;
 constexpr DWORD rawHeadersSize = 1024;
-// Far beyond any text the program fetches, and small enough that the body, its copy in the
-// hand-off record and the caller's copy still fit a 32-bit address space together.
-constexpr std::size_t defaultBodyLimit = std::size_t(128) << 20;
-std::atomic<std::size_t> bodyLimit{defaultBodyLimit};
 
 // WinINet, bound by name at run time. Never unloaded: an abandoned worker may still be inside it.
 struct WinInet {
@@ -65,9 +60,7 @@ struct FetchJob {
     if (finished) CloseHandle(finished);
   }
   HandoffBuffer request;
-  // Set by the worker once the fetch's outcome is settled: its result handed over with the
-  // cookies stored, or nothing to hand over. What the worker does afterwards (closing a request
-  // whose body was not read to its end can take WinINet a long time) keeps nobody waiting.
+  // Set by the worker once the fetch's outcome is settled.
   HANDLE finished = nullptr;
   // The worker's finished result, published once; the caller claims it when the worker has
   // ended, or at the time-out, after which the worker can no longer publish.
@@ -208,9 +201,13 @@ DWORD WINAPI runWorker(LPVOID parameter) {
           api.setCookie(site.c_str(), orNull(cookie.name), orNull(cookie.data));
         }
       }
+      // Settled: the result is handed over with its cookies stored, or there is none. The caller
+      // goes on now, before the handles close at the end of this block: closing a request whose
+      // body was not read to its end can keep WinINet busy for a long time.
       SetEvent(job.finished);
     }
   }
+  // Every way out sets it, the ones that never reached WinINet too; a second set changes nothing.
   SetEvent(job.finished);
   job.release();
   return written;
@@ -218,12 +215,9 @@ DWORD WINAPI runWorker(LPVOID parameter) {
 
 }  // namespace
 
-std::size_t fetchBodyLimit() { return bodyLimit.load(); }
-void setFetchBodyLimit(std::size_t bytes) { bodyLimit.store(bytes); }
-
 Bytes HttpFetcher::fetch(const Text& url, const Text& method, const Text& proxy, const Text& userName,
                          const Text& password, const Text& extraHeaders, const Text& body, std::int32_t timeoutSeconds,
-                         Text* responseHeaders) {
+                         Text* responseHeaders) const {
   // Nothing handed back: no headers either.
   auto failed = [responseHeaders] {
     if (responseHeaders) responseHeaders->clear();
@@ -231,7 +225,7 @@ Bytes HttpFetcher::fetch(const Text& url, const Text& method, const Text& proxy,
   };
   FetchJob* job = new (std::nothrow) FetchJob;
   if (!job) return failed();
-  job->bodyLimit = bodyLimit.load();
+  job->bodyLimit = bodyLimit;
   if (timeoutSeconds == 0) timeoutSeconds = 90;
   const double wait = static_cast<double>(timeoutSeconds) * 1000.0;
   job->waitMilliseconds = wait <= 0 ? 0 : wait >= 4294967294.0 ? 4294967294u : static_cast<DWORD>(wait);
@@ -253,17 +247,8 @@ Bytes HttpFetcher::fetch(const Text& url, const Text& method, const Text& proxy,
   DWORD waited;
   for (;;) {
     waited = MsgWaitForMultipleObjects(1, &job->finished, FALSE, job->waitMilliseconds, wakeMask);
-    MSG msg;
-    // Dispatch everything waiting, but leave a quit message at the head for the main loop.
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
-      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-      if (mainWindow().handle()) {
-        mainWindow().dispatch(msg);
-      } else {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
+    // After every return, the last one included, so nothing that arrived meanwhile waits longer.
+    pump.dispatchWaiting();
     if (waited == WAIT_OBJECT_0 || waited == WAIT_TIMEOUT) break;
     // Only new input returns anything else; a failing wait would repeat at once, for ever.
     if (waited != WAIT_OBJECT_0 + 1) break;

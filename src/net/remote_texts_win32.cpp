@@ -4,15 +4,8 @@
 #include <shellapi.h>
 
 #include "app/screen_text_win32.h"
-#include "net/http_fetcher.h"
 
 namespace {
-
-struct HttpTextFetcher final : TextFetcher {
-  Bytes fetch(const Text& url, const Text& method, std::int32_t timeoutSeconds) override {
-    return HttpFetcher::fetch(url, method, Text(), Text(), Text(), Text(), Text(), timeoutSeconds);
-  }
-};
 
 struct WindowsShell final : RemoteShell {
   void open(const Text& address) override {
@@ -27,9 +20,8 @@ struct WindowsShell final : RemoteShell {
 
 }  // namespace
 
-TextFetcher& httpTextFetcher() {
-  static HttpTextFetcher fetcher;
-  return fetcher;
+Bytes HttpTextFetcher::fetch(const Text& url, const Text& method, std::int32_t timeoutSeconds) {
+  return http.fetch(url, method, Text(), Text(), Text(), Text(), Text(), timeoutSeconds);
 }
 
 RemoteShell& windowsShell() {

@@ -1,7 +1,14 @@
 #pragma once
 // The Windows side of the remote texts: HttpFetcher for the fetches, the shell and a message box
 // for the update offer and the pages.
+#include "net/http_fetcher.h"
 #include "net/remote_texts.h"
 
-TextFetcher& httpTextFetcher();
+// The fetches through HttpFetcher, with the caller's message pump running while each waits.
+struct HttpTextFetcher final : TextFetcher {
+  HttpFetcher http;
+  explicit HttpTextFetcher(MessagePump& pump) : http{pump} {}
+  Bytes fetch(const Text& url, const Text& method, std::int32_t timeoutSeconds) override;
+};
+
 RemoteShell& windowsShell();

@@ -38,8 +38,8 @@ Text profileValueToWrite(const Text& value) {
 
 void SettingsFile::ensureFile() {
   if (store.fileExists(path)) return;
-  store.createFile(path, defaultContent());
-  store.setHidden(path);
+  // A search can fail for other reasons than a missing file; only a file made here is hidden.
+  if (store.createFile(path, defaultContent())) store.setHidden(path);
 }
 
 void SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window) {

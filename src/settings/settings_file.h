@@ -15,8 +15,9 @@ struct ProfileStore {
   virtual ~ProfileStore() = default;
   // A directory entry of exactly that name exists (hidden and system files included).
   virtual bool fileExists(const Text& path) = 0;
-  // A new file with exactly these bytes; an existing one of that name would be emptied first.
-  virtual void createFile(const Text& path, const Text& content) = 0;
+  // A new file with exactly these bytes; true when it was made. A file of that name that exists
+  // already is left as it is, even when the search above missed it.
+  virtual bool createFile(const Text& path, const Text& content) = 0;
   // The file's attributes become hidden and nothing else.
   virtual void setHidden(const Text& path) = 0;
   // The entry's value as the profile functions read it (outer blanks and enclosing quotation

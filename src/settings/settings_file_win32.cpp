@@ -51,12 +51,14 @@ bool Win32ProfileStore::fileExists(const Text& path) {
   return true;
 }
 
-void Win32ProfileStore::createFile(const Text& path, const Text& content) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+bool Win32ProfileStore::createFile(const Text& path, const Text& content) {
+  // CREATE_NEW: an existing key.ini is never emptied, whatever made the search miss it.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   CloseHandle(file);
+  return true;
 }
 
 void Win32ProfileStore::setHidden(const Text& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN); }

@@ -4,7 +4,7 @@
 
 struct Win32ProfileStore final : ProfileStore {
   bool fileExists(const Text& path) override;
-  void createFile(const Text& path, const Text& content) override;
+  bool createFile(const Text& path, const Text& content) override;
   void setHidden(const Text& path) override;
   Text readProfileString(const Text& section, const Text& entry, const Text& path) override;
   void writeProfileString(const Text& section, const Text& entry, const Text& value, const Text& path) override;

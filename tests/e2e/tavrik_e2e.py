@@ -18,6 +18,8 @@ ROOT = os.environ.get("TAVRIK_ROOT", os.path.abspath(os.path.join(os.path.dirnam
 BUILD = os.environ["TAVRIK_BUILD"]
 EXE = os.environ.get("TAVRIK_EXE", os.path.join(os.path.dirname(BUILD), "win", "src", "tavrik.exe"))
 HARNESS = os.path.join(BUILD, "tests", "harness")
+# Every address the tool hands to the shell, one line each, written by the session's xdg-open.
+BROWSER_LOG = os.path.join(BUILD, "session", "browser.log")
 
 # Where 32-bit code is emulated, a 32-bit Wine process needs about a minute to start.
 START_TIMEOUT = float(os.environ.get("TAVRIK_START_TIMEOUT", "300"))
@@ -67,6 +69,29 @@ def wait_for(predicate, timeout, interval=0.1, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+def never(predicate, seconds, interval=0.2, what="condition"):
+    """Polls for seconds and fails as soon as predicate() gives a true value."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            raise AssertionError(f"{what}: {value!r}")
+        time.sleep(interval)
+
+
+def opened_since(mark):
+    """The addresses opened after the first mark lines of the browser log."""
+    try:
+        with open(BROWSER_LOG, encoding="utf-8", errors="replace") as f:
+            return [line.rstrip("\n") for line in f][mark:]
+    except FileNotFoundError:
+        return []
+
+
+def log_mark():
+    return len(opened_since(0))
 
 
 def run64(exe, *args, timeout=60):
@@ -293,6 +318,13 @@ class Witness:
 
     def mark(self):
         return len(self.lines())
+
+    def wait_keys(self, mark, expected, keys, kind="msg", timeout=30):
+        """The first len(expected) events since mark whose key is among keys, once there are that many."""
+        def seen():
+            events = [e for e in self.events_since(mark, kind) if e[1] in keys]
+            return events if len(events) >= len(expected) else None
+        return wait_for(seen, timeout, what=f"{expected} at the witness")[:len(expected)]
 
     def events_since(self, mark, kind="msg"):
         out = []

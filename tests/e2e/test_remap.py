@@ -24,12 +24,8 @@ class Remap(unittest.TestCase):
         cls.tool.__exit__(None, None, None)
         cls.witness.__exit__(None, None, None)
 
-    def wait_events(self, mark, expected, kind="msg", keys=None, timeout=30):
-        def seen():
-            events = [e for e in self.witness.events_since(mark, kind) if keys is None or e[1] in keys]
-            return events if len(events) >= len(expected) else None
-        events = wait_for(seen, timeout, what=f"{expected} at the witness")
-        self.assertEqual(events[:len(expected)], expected)
+    def wait_events(self, mark, expected, keys, kind="msg"):
+        self.assertEqual(self.witness.wait_keys(mark, expected, keys, kind), expected)
 
     def test_1_capture_q_and_switch_on_with_f8(self):
         self.tool.select_page(2)
@@ -48,7 +44,9 @@ class Remap(unittest.TestCase):
         self.witness.focus()
         mark = self.witness.mark()
         self.tool.key("q")
-        self.wait_events(mark, [("down", 104), ("up", 104)], keys={104, 81})
+        # Q's own key-up reaches the focused window, as on Windows, and may come before the
+        # injected keys: only its key-down is withheld.
+        self.wait_events(mark, [("down", 104), ("up", 104)], keys={104})
         downs = [e for e in self.witness.events_since(mark) if e == ("down", 81)]
         self.assertEqual(downs, [], "the plain Q key-down must not reach the game")
         raw = [e for e in self.witness.events_since(mark, "ll") if e[1] == 104]
@@ -84,6 +82,21 @@ class Remap(unittest.TestCase):
         self.tool.key("Super_R")
         self.wait_events(mark, [("down", 92), ("up", 92)], keys={91, 92})
         self.assertEqual([e for e in self.witness.events_since(mark, "ll") if e[1] == 91], [])
+
+        # With remapping on as well, left Windows + D reaches the game as a plain D, and Q is
+        # still remapped.
+        self.tool.key("F8")
+        self.tool.wait_text("标签8", gbk("状态: 已改键"))
+        self.witness.focus()
+        mark = self.witness.mark()
+        self.tool.key("super+d")
+        self.wait_events(mark, [("down", 68), ("up", 68)], keys={68, 91})
+        self.tool.key("q")
+        self.wait_events(mark, [("down", 104), ("up", 104)], keys={104})
+        self.assertNotIn(("down", 81), self.witness.events_since(mark))
+        self.assertEqual([e for e in self.witness.events_since(mark, "ll") if e[1] == 91], [])
+        self.tool.key("F8")
+        self.tool.wait_text("标签8", gbk("状态: 未改键"))
 
         self.tool.click("选择框1")
         wait_for(lambda: self.tool.control("选择框1").checked == 0, 30, what="选择框1 unchecked")

@@ -4,28 +4,57 @@ the tool hands to the shell. Each step starts the tool once."""
 
 import http.server
 import os
+import shutil
+import tempfile
 import threading
 import time
 import unittest
 
-from tavrik_e2e import BUILD, ENV, WM_CLOSE, Tool, gbk, probe, wait_for
+from tavrik_e2e import (BUILD, HARNESS, START_TIMEOUT, WM_CLOSE, WM_QUERYENDSESSION, Tool, gbk, log_mark, never,
+                        opened_since, probe, wait_for)
 
 PORT = int(os.environ.get("TAVRIK_LOOPBACK_PORT", "47831"))
 HOST = f"127.0.0.1:{PORT}"
 EXE = os.environ.get("TAVRIK_LOOPBACK_EXE", os.path.join(os.path.dirname(BUILD), "win-loopback", "src", "tavrik.exe"))
-BROWSER_LOG = os.path.join(BUILD, "session", "browser.log")
 HOME = f"http://{HOST}"
+EXIT_PAGE = f"http://{HOST}/bye.htm"
+DEFAULT_VIEW_PAGE = "/omra/tj.htm"
 IDYES, IDNO = 6, 7
+TRAY_CALLBACK = 0x8064
+WM_LBUTTONDBLCLK = 0x0203
 
 UPDATE_TEXT = gbk("发现版本更新 点击是下载更新！否暂不更新")
 UPDATE_CAPTION = gbk("发现更新！")
 
+# A player's six chosen keys, written the way a save writes them.
+SIX_KEYS = gbk("[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
+               "[keys]\r\n1=81\r\n2=87\r\n3=69\r\n4=82\r\n5=84\r\n6=89\r\n")
+
+
+class Held:
+    """A text the server keeps back: its request waits until the test releases it. One that is
+    never released is a server that accepts the request and never answers."""
+
+    def __init__(self, body=None):
+        self.body = body
+        self.asked = threading.Event()
+        self.released = threading.Event()
+
 
 class Publisher(http.server.BaseHTTPRequestHandler):
     texts = {}
+    requested = []
+    stopping = threading.Event()
 
     def do_GET(self):
+        self.requested.append(self.path)
         body = self.texts.get(self.path)
+        if isinstance(body, Held):
+            body.asked.set()
+            while not body.released.wait(0.1):
+                if self.stopping.is_set():
+                    return
+            body = body.body
         if body is None:
             self.send_response(404)
             body = b"not here"
@@ -42,28 +71,48 @@ class Publisher(http.server.BaseHTTPRequestHandler):
 class Server:
     def __init__(self, texts):
         Publisher.texts = texts
+        Publisher.requested = []
+        Publisher.stopping = threading.Event()
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), Publisher)
+        self.httpd.block_on_close = False
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    @property
+    def requested(self):
+        return list(Publisher.requested)
 
     def __enter__(self):
         self.thread.start()
         return self
 
     def __exit__(self, *exc):
+        Publisher.stopping.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 
 
-def opened_since(mark):
-    try:
-        with open(BROWSER_LOG, encoding="utf-8", errors="replace") as f:
-            return [line.rstrip("\n") for line in f][mark:]
-    except FileNotFoundError:
-        return []
+class LocalPrograms:
+    """Copies of our marker program, one per text that names a local program instead of a web
+    page. A copy that is started leaves NAME.exe.ran beside itself."""
 
+    def __init__(self, *names):
+        self.names = names
+        self.folder = tempfile.mkdtemp(prefix="tavrik-local-", dir=os.path.join(BUILD, "session"))
+        for name in names:
+            shutil.copyfile(os.path.join(HARNESS, "marker.exe"), os.path.join(self.folder, name + ".exe"))
 
-def log_mark():
-    return len(opened_since(0))
+    def address(self, name):
+        # Wine's drive Z: is the Unix root.
+        return "Z:" + os.path.join(self.folder, name + ".exe").replace("/", "\\")
+
+    def started(self):
+        return [name for name in self.names if os.path.exists(os.path.join(self.folder, name + ".exe.ran"))]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def dialog():
@@ -71,66 +120,107 @@ def dialog():
     return out if code == 0 else None
 
 
-def texts(version, exit_page=f"http://{HOST}/bye.htm", download=f"http://{HOST}/get.htm", ad=f"http://{HOST}/ad.htm"):
-    return {"/omra/omra2ver.txt": version, "/omra/tc.txt": exit_page.encode(), "/omra/down2.txt": download.encode(),
-            "/omra/ad.txt": ad.encode()}
+def texts(version, exit_page=EXIT_PAGE, download=f"http://{HOST}/get.htm", ad=f"http://{HOST}/ad.htm"):
+    def body(text):
+        return text.encode() if isinstance(text, str) else text
+    return {"/omra/omra2ver.txt": version, "/omra/tc.txt": body(exit_page), "/omra/down2.txt": body(download),
+            "/omra/ad.txt": body(ad)}
 
 
 class RemoteTexts(unittest.TestCase):
-    def start(self, keep_ini=None):
+    def start(self, keep_ini=None, wait_visible=True):
         tool = Tool(exe=EXE)
         if keep_ini is not None:
             with open(os.path.join(tool.run_dir, "key.ini"), "wb") as f:
                 f.write(keep_ini)
-        return tool.start()
+        return tool.start(wait_visible)
 
-    def test_newer_version_and_yes_opens_home_download_and_exit_page_without_saving(self):
+    def key_ini(self, tool):
+        with open(os.path.join(tool.run_dir, "key.ini"), "rb") as f:
+            return f.read()
+
+    def test_newer_version_and_yes_opens_home_and_exit_page_without_saving(self):
         ini = b"[key]\r\n1=abc\r\n[keys]\r\n1=65\r\n"
         mark = log_mark()
-        with Server(texts(b"1.6\r\n")):
-            with self.start(keep_ini=ini) as tool:
-                question = wait_for(dialog, 60, what="the update question")
-                self.assertIn("yes=1 no=1", question)
-                self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
-                self.assertIn("caption=" + UPDATE_CAPTION.hex().upper(), question)
-                probe("answer", IDYES)
-                # Each address goes to Wine's browser launcher, a process of its own that needs a
-                # minute to start where 32-bit code is emulated, and the shell waits for it.
-                self.assertEqual(tool.wait_exit(600), 0)
-                with open(os.path.join(tool.run_dir, "key.ini"), "rb") as f:
-                    self.assertEqual(f.read(), ini)
-        opened = wait_for(lambda: (lambda o: o if len(o) >= 3 else None)(opened_since(mark)), 300,
-                          what="three pages opened")
-        # Wine starts one browser launcher per address and they race, so the log shows which
-        # finished first, not the order the tool handed them over (the unit tests pin that).
-        # Wine's launcher also ends a bare host with "/".
-        self.assertEqual(sorted(a.rstrip("/") for a in opened), sorted([HOME, f"http://{HOST}/bye.htm",
-                                                                          f"http://{HOST}/get.htm"]))
+        with LocalPrograms("download-page") as local:
+            with Server(texts(b"1.6\r\n", download=local.address("download-page"))):
+                with self.start(keep_ini=ini) as tool:
+                    question = wait_for(dialog, 60, what="the update question")
+                    self.assertIn("yes=1 no=1", question)
+                    self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
+                    self.assertIn("caption=" + UPDATE_CAPTION.hex().upper(), question)
+                    probe("answer", IDYES)
+                    # Each address goes to Wine's browser launcher, a process of its own that needs a
+                    # minute to start where 32-bit code is emulated, and the shell waits for it.
+                    self.assertEqual(tool.wait_exit(600), 0)
+                    self.assertEqual(self.key_ini(tool), ini)
+            opened = wait_for(lambda: (lambda o: o if len(o) >= 2 else None)(opened_since(mark)), 300,
+                              what="two pages opened")
+            # Wine starts one browser launcher per address and they race, so the log shows which
+            # finished first, not the order the tool handed them over (the unit tests pin that).
+            # Wine's launcher also ends a bare host with "/".
+            self.assertEqual(sorted(a.rstrip("/") for a in opened), sorted([HOME, EXIT_PAGE]))
+            # A download text naming a local program is not handed to the shell.
+            never(local.started, 5, what="a local program was started")
 
-    def test_newer_version_and_no_runs_on_and_the_exit_page_opens_once_at_close(self):
+    def test_early_tray_double_click_defers_the_question_until_the_version_is_in_and_no_runs_on(self):
+        version = Held(b"1.6")
         mark = log_mark()
-        with Server(texts(b"1.6")):
-            with self.start() as tool:
-                wait_for(dialog, 60, what="the update question")
+        with Server(texts(version)):
+            with self.start(keep_ini=SIX_KEYS, wait_visible=False) as tool:
+                self.assertTrue(version.asked.wait(START_TIMEOUT), "the version was never asked for")
+                # The player double-clicks the tray icon while the version is on its way: the
+                # window shows and is activated before start-up has the version.
+                self.assertTrue(tool.post(TRAY_CALLBACK, 100, WM_LBUTTONDBLCLK))
+                version.released.set()
+                question = wait_for(dialog, 60, what="the update question once start-up has the version")
+                self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
+                self.assertEqual(tool.window_fields()["visible"], "1")
                 probe("answer", IDNO)
                 wait_for(lambda: dialog() is None, 30, what="the question to close")
                 self.assertIsNone(tool.process.poll())
                 self.assertEqual(opened_since(mark), [])
+
+                tool.select_page(2)
+                tool.click("编辑框1")
+                wait_for(lambda: tool.control("编辑框1").focused, 30, what="focus in 编辑框1")
+                tool.key("z")
+                tool.wait_text("编辑框1", gbk("Z键"))
                 self.assertTrue(tool.post(WM_CLOSE))
                 self.assertEqual(tool.wait_exit(600), 0)
-                self.assertTrue(os.path.exists(os.path.join(tool.run_dir, "key.ini")))
-        opened = wait_for(lambda: opened_since(mark) or None, 300, what="the exit page")
-        time.sleep(5)  # a second opening would have been logged by now
-        self.assertEqual(opened_since(mark), [f"http://{HOST}/bye.htm"])
+                self.assertEqual(self.key_ini(tool),
+                                 SIX_KEYS.replace(gbk("1=Q键"), gbk("1=Z键")).replace(b"1=81", b"1=90"))
+        wait_for(lambda: opened_since(mark) or None, 300, what="the exit page")
+        never(lambda: opened_since(mark)[1:], 5, what="a second opening")
+        self.assertEqual(opened_since(mark), [EXIT_PAGE])
 
-    def test_same_version_offers_nothing_and_local_addresses_are_never_launched(self):
+    def test_a_log_off_during_start_up_keeps_every_byte_of_key_ini(self):
+        silent = Held()
         mark = log_mark()
-        with Server(texts(b"1.52", exit_page="C:\\windows\\notepad.exe", ad="file:///C:/windows/notepad.exe")):
-            with self.start() as tool:
-                time.sleep(2)  # the question would be up by now: it comes at the first activation
-                self.assertIsNone(dialog())
-                self.assertTrue(tool.post(WM_CLOSE))
+        with Server(texts(b"1.52", download=silent, ad=Held())):
+            with self.start(keep_ini=SIX_KEYS, wait_visible=False) as tool:
+                # Start-up has the exit page and waits for the download text, which never comes.
+                self.assertTrue(silent.asked.wait(START_TIMEOUT), "the download text was never asked for")
+                self.assertTrue(tool.post(WM_QUERYENDSESSION))
                 self.assertEqual(tool.wait_exit(120), 0)
+                self.assertEqual(self.key_ini(tool), SIX_KEYS)
+        # The rest of the close road is unchanged: the exit page opens, once.
+        wait_for(lambda: opened_since(mark) or None, 300, what="the exit page")
+        never(lambda: opened_since(mark)[1:], 5, what="a second opening")
+        self.assertEqual(opened_since(mark), [EXIT_PAGE])
+
+    def test_same_version_offers_nothing_and_local_programs_are_never_started(self):
+        mark = log_mark()
+        with LocalPrograms("exit-page", "view-page") as local:
+            with Server(texts(b"1.52", exit_page=local.address("exit-page"), ad=local.address("view-page"))) as server:
+                with self.start() as tool:
+                    # The view goes to the default page instead of the program.
+                    wait_for(lambda: DEFAULT_VIEW_PAGE in server.requested, 60, what="the view's default page")
+                    time.sleep(2)  # the question would be up by now: it comes at the first activation
+                    self.assertIsNone(dialog())
+                    self.assertTrue(tool.post(WM_CLOSE))
+                    self.assertEqual(tool.wait_exit(120), 0)
+            never(local.started, 5, what="a local program was started")
         self.assertEqual(opened_since(mark), [])
 
     def test_server_down_offers_nothing_and_opens_nothing(self):

@@ -1,12 +1,13 @@
-"""key.ini beside the real tavrik.exe across two runs, and minimise-to-tray with the tray's
-double-click. The steps share one run folder and run in order."""
+"""key.ini beside the real tavrik.exe across two runs, the keys it loads remapping for the game
+(our witness window), and minimise-to-tray with the tray's double-click. The steps share one
+run folder and run in order."""
 
 import os
 import shutil
 import tempfile
 import unittest
 
-from tavrik_e2e import BUILD, WM_CLOSE, Tool, gbk, wait_for
+from tavrik_e2e import BUILD, WM_CLOSE, Tool, Witness, gbk, wait_for
 
 WM_SYSCOMMAND = 0x0112
 SC_MINIMIZE = 0xF020
@@ -76,29 +77,56 @@ class SettingsAndTray(unittest.TestCase):
         self.assertIn(b"6=" + gbk("小键盘7"), saved)
         self.assertIn(b"6=103", saved)
 
-    def test_2_next_run_loads_the_choices_and_minimise_goes_to_the_tray(self):
+    def expect_q_as_keypad_8(self, tool, witness):
+        witness.focus()
+        mark = witness.mark()
+        tool.key("q")
+        # Only Q's key-down is withheld; its key-up may reach the game before the keypad key.
+        keypad_8 = [("down", 104), ("up", 104)]
+        self.assertEqual(witness.wait_keys(mark, keypad_8, keys={104}), keypad_8)
+        self.assertNotIn(("down", 81), witness.events_since(mark), "the plain Q key-down must not reach the game")
+
+    def test_2_next_run_loads_the_choices_remaps_them_and_minimise_goes_to_the_tray(self):
         before = open(self.ini, "rb").read()
-        tool = Tool(self.run_dir).start()
-        try:
-            self.assertEqual(tool.text("编辑框1"), gbk("Q键"))
-            self.assertEqual(tool.text("编辑框2"), gbk(" 键"))
-            self.assertEqual(tool.text("编辑框3"), gbk("小键盘2"))
+        with Witness() as witness:
+            tool = Tool(self.run_dir).start()
+            try:
+                self.assertEqual(tool.text("编辑框1"), gbk("Q键"))
+                self.assertEqual(tool.text("编辑框2"), gbk(" 键"))
+                self.assertEqual(tool.text("编辑框3"), gbk("小键盘2"))
 
-            tool.post(WM_SYSCOMMAND, SC_MINIMIZE)
-            wait_for(lambda: tool.window_fields()["visible"] == "0", 60, what="the window to hide")
+                # A click on 按钮3 switches remapping on with the keys loaded from the file; the
+                # button is then disabled, so a second click changes nothing.
+                tool.select_page(2)
+                tool.click("按钮3")
+                tool.wait_text("标签8", gbk("状态: 已改键"))
+                self.assertFalse(tool.control("按钮3").enabled)
+                tool.click("按钮3")
+                self.expect_q_as_keypad_8(tool, witness)
+                self.assertEqual(tool.text("标签8"), gbk("状态: 已改键"))
 
-            for mouse in (WM_LBUTTONUP, WM_RBUTTONUP):  # single and right clicks do nothing
-                tool.post(TRAY_CALLBACK, 100, mouse)
-            tool.post(TRAY_CALLBACK, 100, WM_LBUTTONDBLCLK)
-            shown = wait_for(lambda: (lambda w: w if w["visible"] == "1" else None)(tool.window_fields()), 60,
-                             what="the window to come back")
-            self.assertEqual(shown["iconic"], "0")
-            wait_for(lambda: tool.window_fields()["foreground"] == "1", 30, what="the window to be active")
+                tool.post(WM_SYSCOMMAND, SC_MINIMIZE)
+                wait_for(lambda: tool.window_fields()["visible"] == "0", 60, what="the window to hide")
+                # Hidden in the tray, the tool still remaps.
+                self.expect_q_as_keypad_8(tool, witness)
 
-            self.assertTrue(tool.post(WM_CLOSE))
-            self.assertEqual(tool.wait_exit(120), 0)
-        finally:
-            tool.kill()
+                for mouse in (WM_LBUTTONUP, WM_RBUTTONUP):  # single and right clicks do nothing
+                    tool.post(TRAY_CALLBACK, 100, mouse)
+                tool.post(TRAY_CALLBACK, 100, WM_LBUTTONDBLCLK)
+                shown = wait_for(lambda: (lambda w: w if w["visible"] == "1" else None)(tool.window_fields()), 60,
+                                 what="the window to come back")
+                self.assertEqual(shown["iconic"], "0")
+                wait_for(lambda: tool.window_fields()["foreground"] == "1", 30, what="the window to be active")
+
+                # Only F8 switches remapping off again.
+                tool.key("F8")
+                tool.wait_text("标签8", gbk("状态: 未改键"))
+                self.assertTrue(tool.control("按钮3").enabled)
+
+                self.assertTrue(tool.post(WM_CLOSE))
+                self.assertEqual(tool.wait_exit(120), 0)
+            finally:
+                tool.kill()
         self.assertEqual(open(self.ini, "rb").read(), before)
 
 

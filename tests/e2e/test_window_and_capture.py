@@ -1,10 +1,10 @@
-"""The real tavrik.exe: its window, the pages, key capture in the key boxes, restore-defaults and
-the close road. One start of the tool serves the whole file (a 32-bit start can take a minute);
-the steps run in order."""
+"""The real tavrik.exe: its window, the pages, key capture in the key boxes, restore-defaults, the
+link to the home page and the close road. One start of the tool serves the whole file (a 32-bit
+start can take a minute); the steps run in order."""
 
 import unittest
 
-from tavrik_e2e import WM_CLOSE, Tool, gbk, wait_for
+from tavrik_e2e import WM_CLOSE, Tool, gbk, log_mark, opened_since, wait_for
 
 JIAN = gbk("键")
 KEYPAD_NAMES = {n: gbk("小键盘") + d for n, d in
@@ -67,7 +67,9 @@ class WindowAndCapture(unittest.TestCase):
         self.assertEqual(self.tool.text("编辑框1").hex(" ").upper(), "41 BC FC")
         self.assertEqual(self.tool.wide_text("编辑框1"), "A键")
 
-    def test_4_ctrl_tab_captures_tab(self):
+    def test_4_ctrl_q_captures_q_and_ctrl_tab_captures_tab(self):
+        self.tool.key("ctrl+q")
+        self.tool.wait_text("编辑框1", b"Q" + JIAN)
         self.tool.key("ctrl+Tab")
         self.tool.wait_text("编辑框1", gbk("TAB键"))
         self.assertTrue(self.tool.control("编辑框1").focused)
@@ -99,7 +101,16 @@ class WindowAndCapture(unittest.TestCase):
         for box, name in KEYPAD_NAMES.items():
             self.tool.wait_text(box, name)
 
-    def test_8_close_request_ends_the_process_with_zero(self):
+    def test_8_a_click_on_the_link_opens_the_home_page(self):
+        host = self.tool.text("超级链接框1").decode("ascii")
+        mark = log_mark()
+        self.tool.click("超级链接框1")
+        # Wine's browser launcher needs a minute to start where 32-bit code is emulated; it ends a
+        # bare host with "/".
+        opened = wait_for(lambda: opened_since(mark), 300, what="the home page")
+        self.assertEqual([a.rstrip("/") for a in opened], ["http://" + host])
+
+    def test_9_close_request_ends_the_process_with_zero(self):
         self.assertTrue(self.tool.post(WM_CLOSE))
         self.assertEqual(self.tool.wait_exit(120), 0)
 

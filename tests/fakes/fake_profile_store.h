@@ -9,19 +9,22 @@
 #include "settings/settings_file.h"
 
 struct FakeProfileStore : ProfileStore {
-  std::map<Text, Text> files;  // path -> content written by createFile
+  std::map<Text, Text> files;  // path -> content
+  bool searchFails = false;    // the directory search misses every file
   std::map<Text, bool> hidden;
   std::map<std::pair<Text, Text>, Text> entries;  // (section, entry) -> value as stored
   std::vector<std::string> calls;
 
   bool fileExists(const Text& path) override {
     calls.push_back("exists " + path);
-    return files.count(path) != 0;
+    return !searchFails && files.count(path) != 0;
   }
-  void createFile(const Text& path, const Text& content) override {
+  bool createFile(const Text& path, const Text& content) override {
     calls.push_back("create " + path);
+    if (files.count(path)) return false;
     files[path] = content;
     hidden[path] = false;
+    return true;
   }
   void setHidden(const Text& path) override {
     calls.push_back("hide " + path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct RecordingSteps : LifecycleSteps {
   std::vector<std::string> taken;
   const AppState* state = nullptr;
   std::string hpBarStateAtTray;
+  // What other handlers do while the fetches wait and dispatch messages.
+  std::function<void()> whileFetching;
 
   struct ProcessEnded {
     int code;
@@ -21,11 +24,15 @@ struct RecordingSteps : LifecycleSteps {
     taken.push_back("showTrayIcon");
     hpBarStateAtTray = state->hpBarState;
   }
-  void fetchAll() override { taken.push_back("fetchAll"); }
+  void fetchAll() override {
+    taken.push_back("fetchAll");
+    if (whileFetching) whileFetching();
+  }
   void showAdPage() override { taken.push_back("showAdPage"); }
   void ensureSettingsFile() override { taken.push_back("ensureFile"); }
   void loadSettings() override { taken.push_back("load"); }
   void registerFixedHotkeys() override { taken.push_back("registerFixedHotkeys"); }
+  void offerUpdate() override { taken.push_back("offerUpdate"); }
   void saveSettings() override { taken.push_back("save"); }
   void openExitPage() override { taken.push_back("openExitPage"); }
   void removeTrayIcon() override { taken.push_back("removeTrayIcon"); }
@@ -58,9 +65,36 @@ TEST_F(Lifecycle, StartUpRunsItsStepsInOrderAfterReleasingTheHealthBars) {
 }
 
 TEST_F(Lifecycle, CloseRoadSavesOpensTheExitPageRemovesTheIconAndEndsWithZero) {
+  onCreated(state, steps);
+  steps.taken.clear();
   EXPECT_THROW(onCanBeClosed(state, steps), RecordingSteps::ProcessEnded);
   EXPECT_EQ(steps.taken, (std::vector<std::string>{"save", "openExitPage", "removeTrayIcon", "stopEvents",
                                                    "releaseHeldKeys", "uninitialiseOle", "exitProcess 0"}));
+}
+
+// A close or a log-off while the fetches wait: key.ini has not been loaded, so the boxes hold no
+// choice of the player's and the file must keep every byte.
+TEST_F(Lifecycle, CloseRoadDuringStartUpEndsWithoutSaving) {
+  steps.whileFetching = [this] { onCanBeClosed(state, steps); };
+  EXPECT_THROW(onCreated(state, steps), RecordingSteps::ProcessEnded);
+  EXPECT_EQ(steps.taken, (std::vector<std::string>{"showTrayIcon", "fetchAll", "openExitPage", "removeTrayIcon",
+                                                   "stopEvents", "releaseHeldKeys", "uninitialiseOle", "exitProcess 0"}));
+}
+
+TEST_F(Lifecycle, FirstActivationAfterStartUpTakesTheUpdateCheckAtOnce) {
+  onCreated(state, steps);
+  steps.taken.clear();
+  onFirstActivated(state, steps);
+  EXPECT_EQ(steps.taken, std::vector<std::string>{"offerUpdate"});
+}
+
+// A tray double-click while the version is on its way shows and activates the window early; the
+// check waits for the version and is taken once, as start-up ends.
+TEST_F(Lifecycle, FirstActivationDuringStartUpTakesTheUpdateCheckOnceAsStartUpEnds) {
+  steps.whileFetching = [this] { onFirstActivated(state, steps); };
+  onCreated(state, steps);
+  EXPECT_EQ(steps.taken, (std::vector<std::string>{"showTrayIcon", "fetchAll", "showAdPage", "ensureFile", "load",
+                                                   "registerFixedHotkeys", "offerUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyRoadNeverSaves) {
@@ -97,6 +131,9 @@ TEST(AppStateRecord, StartsZeroedWithTheSlotsTargets) {
   EXPECT_EQ(fresh.remoteVersion, 0.0f);
   EXPECT_EQ(fresh.keyboardHook, nullptr);
   EXPECT_EQ(fresh.hookRecord, nullptr);
+  EXPECT_FALSE(fresh.settingsLoaded);
+  EXPECT_FALSE(fresh.startupEnded);
+  EXPECT_FALSE(fresh.activatedDuringStartup);
   EXPECT_EQ(fresh.slot(1).targetVk, 104);
   EXPECT_EQ(fresh.slot(6).targetVk, 103);
 }

@@ -79,6 +79,7 @@ struct ExitSteps final : LifecycleSteps {
   void ensureSettingsFile() override {}
   void loadSettings() override {}
   void registerFixedHotkeys() override {}
+  void offerUpdate() override {}
   void saveSettings() override {}
   void openExitPage() override {}
   void removeTrayIcon() override {}

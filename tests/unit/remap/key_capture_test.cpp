@@ -88,11 +88,16 @@ TEST(CaptureSlotKey, EachBoxWritesOnlyItsOwnSlot) {
   EXPECT_EQ(window.colours.count(Control::编辑框1), 0u);
 }
 
+// Ctrl+Q reaches a key box as two key-downs, Ctrl's and then Q's.
 TEST(CaptureSlotKey, CtrlQStoresTheSameAsQAndDuplicatesAreAccepted) {
   auto slots = makeDefaultSlots();
   FakeMainWindow window;
+  captureSlotKey(slots, window, 2, captureCode(17));
+  EXPECT_EQ(hexOf(window.texts[Control::编辑框2]), hexOf("CTRL键"));
   captureSlotKey(slots, window, 2, captureCode('Q'));
   captureSlotKey(slots, window, 3, captureCode('Q'));
+  EXPECT_EQ(hexOf(window.texts[Control::编辑框2]), "51 BC FC");
+  EXPECT_EQ(window.texts[Control::编辑框3], window.texts[Control::编辑框2]);
   EXPECT_EQ(slots[1].keyCodeText, "81");
   EXPECT_EQ(slots[2].keyCodeText, "81");
   EXPECT_EQ(slots[1].hotkeyId, 0);

@@ -110,6 +110,16 @@ TEST_F(Settings, AnExistingFileIsLeftAlone) {
   EXPECT_EQ(store.files["C:\\T/key.ini"], "");
 }
 
+// The search can fail with the file there (a folder that cannot be listed, a passing error).
+TEST_F(Settings, AnExistingFileTheSearchMissedIsNeitherRewrittenNorHidden) {
+  store.files["C:\\T/key.ini"] = "[keys]\r\n1=81\r\n";
+  store.searchFails = true;
+  file.ensureFile();
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "create C:\\T/key.ini"}));
+  EXPECT_EQ(store.files["C:\\T/key.ini"], "[keys]\r\n1=81\r\n");
+  EXPECT_FALSE(store.hidden["C:\\T/key.ini"]);
+}
+
 TEST_F(Settings, LoadPutsNamesIntoTheBoxesThenCodesIntoTheSlots) {
   for (int n = 1; n <= 6; ++n) {
     store.entries[{"key", std::to_string(n)}] = "name" + std::to_string(n);

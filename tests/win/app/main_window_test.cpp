@@ -29,7 +29,7 @@ struct RecordingEvents : MainWindowEvents {
   void willBeDestroyed() override { seen.push_back("willBeDestroyed"); }
   void clicked(Control c) override { seen.push_back(std::string("clicked ") + controlSpec(c).layoutName); }
   void keyDown(Control box, std::uint32_t vk) override { keys.emplace_back(box, vk); }
-  void feedback(std::uint32_t id) override { seen.push_back("feedback " + std::to_string(id)); }
+  void hotkeyFired(std::uint32_t id) override { seen.push_back("hotkeyFired " + std::to_string(id)); }
 };
 
 RecordingEvents events;
@@ -290,11 +290,26 @@ TEST_F(MainWindowTest, TextsAndColoursRoundTrip) {
   mainWindow().setText(Control::编辑框5, "");
   EXPECT_EQ(mainWindow().text(Control::编辑框5), "");
   mainWindow().setText(Control::编辑框5, controlSpec(Control::编辑框5).text);
+
+  // The colour a read-only key box is given when it asks its parent how to paint its text.
+  const auto paintedColour = [this](Control box) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageA(GetParent(control(box)), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(control(box)));
+    const COLORREF colour = GetTextColor(dc);
+    DeleteDC(dc);
+    return colour;
+  };
+  mainWindow().setTextColour(Control::编辑框5, 255);
+  EXPECT_EQ(paintedColour(Control::编辑框5), RGB(255, 0, 0));
+  EXPECT_EQ(paintedColour(Control::编辑框4), RGB(0, 0, 0));
+  mainWindow().setTextColour(Control::编辑框5, noColour);
+  EXPECT_EQ(paintedColour(Control::编辑框5), RGB(0, 0, 0));
 }
 
-TEST_F(MainWindowTest, HotkeyForwardToTheSinkLabelRaisesFeedback) {
+TEST_F(MainWindowTest, HotkeyForwardToTheSinkLabelRaisesHotkeyFired) {
   SendMessageA(control(Control::标签1), hotkeyForwardMessage, 33005, 0);
-  EXPECT_EQ(events.seen, (std::vector<std::string>{"feedback 33005"}));
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"hotkeyFired 33005"}));
 }
 
 TEST_F(MainWindowTest, TrayCallbackMapsMouseMessagesToEvents) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/message_pump_win32.h"
 #include "loopback_server.h"
 #include "net/http_fetcher.h"
 
@@ -33,47 +34,50 @@ std::string cookiesFor(const std::string& url) {
 class Fetch : public ::testing::Test {
  protected:
   LoopbackServer server;
+  // The program's own pump; this test has no main window, so it dispatches like any loop.
+  MainWindowPump pump{mainWindow()};
+  HttpFetcher http{pump};
   void SetUp() override { ASSERT_TRUE(server.running()); }
 };
 
 TEST_F(Fetch, ReturnsTheBodyOfANormalText) {
   Text headers;
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/omra/omra2ver.txt"), "GET", "", "", "", "", "", 1, &headers)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/omra/omra2ver.txt"), "GET", "", "", "", "", "", 1, &headers)), "1.6\r\n");
   EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << headers;
   EXPECT_NE(headers.find("Content-Length: 5\r\n"), std::string::npos) << headers;
 }
 
 TEST_F(Fetch, EmptyBodyAndErrorPageAreReturnedAsTheyCame) {
-  EXPECT_TRUE(HttpFetcher::fetch(server.url("/empty"), "GET", "", "", "", "", "", 1).empty());
+  EXPECT_TRUE(http.fetch(server.url("/empty"), "GET", "", "", "", "", "", 1).empty());
   Text headers;
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/missing"), "get", "", "", "", "", "", 1, &headers)), "<html>not here</html>");
+  EXPECT_EQ(textOf(http.fetch(server.url("/missing"), "get", "", "", "", "", "", 1, &headers)), "<html>not here</html>");
   EXPECT_EQ(headers.rfind("HTTP/1.1 404", 0), 0u) << headers;
 }
 
 TEST_F(Fetch, AServerThatNeverAnswersGivesTheEmptyBlockAfterTheWaitAndLeavesTheNextFetchAlone) {
   Text headers = "untouched";
   const Clock::time_point start = Clock::now();
-  EXPECT_TRUE(HttpFetcher::fetch(server.url("/silent"), "GET", "", "", "", "", "", 1, &headers).empty());
+  EXPECT_TRUE(http.fetch(server.url("/silent"), "GET", "", "", "", "", "", 1, &headers).empty());
   const double waited = secondsSince(start);
   EXPECT_GE(waited, 0.9);
   EXPECT_LT(waited, 10.0);
   EXPECT_EQ(headers, "");
   // The abandoned worker is still waiting on its socket; the next fetch owns its own result.
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/after-silent"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/after-silent"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
   EXPECT_EQ(server.requestsFor("/silent").size(), 1u);
 }
 
 TEST_F(Fetch, ASlowDripArrivesWholeWhileItKeepsWithinTheWait) {
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
+  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
 }
 
 TEST_F(Fetch, ADripSlowerThanTheWaitFailsAndTheNextFetchIsUnaffected) {
-  EXPECT_TRUE(HttpFetcher::fetch(server.url("/slowdrip"), "GET", "", "", "", "", "", 1).empty());
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/next"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_TRUE(http.fetch(server.url("/slowdrip"), "GET", "", "", "", "", "", 1).empty());
+  EXPECT_EQ(textOf(http.fetch(server.url("/next"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
 }
 
 TEST_F(Fetch, A64MegabyteBodyArrivesWhole) {
-  const Bytes body = HttpFetcher::fetch(server.url("/big"), "GET", "", "", "", "", "", 60);
+  const Bytes body = http.fetch(server.url("/big"), "GET", "", "", "", "", "", 60);
   ASSERT_EQ(body.size(), bigBodySize);
   std::size_t wrong = 0;
   for (std::size_t i = 0; i < body.size(); ++i) wrong += static_cast<char>(body[i]) != bigBodyByte(i);
@@ -82,19 +86,17 @@ TEST_F(Fetch, A64MegabyteBodyArrivesWhole) {
 
 TEST_F(Fetch, ABodyBeyondTheLimitFailsInsteadOfExhaustingMemory) {
   // The real limit is far above 64 MB; a lowered one shows the same road in a fraction of the time.
-  const std::size_t limit = fetchBodyLimit();
-  EXPECT_GE(limit, bigBodySize);
-  setFetchBodyLimit(std::size_t(1) << 20);
+  EXPECT_GE(defaultFetchBodyLimit, bigBodySize);
+  const HttpFetcher lowered{pump, std::size_t(1) << 20};
   Text headers = "untouched";
-  EXPECT_TRUE(HttpFetcher::fetch(server.url("/big"), "GET", "", "", "", "", "", 60, &headers).empty());
-  setFetchBodyLimit(limit);
+  EXPECT_TRUE(lowered.fetch(server.url("/big"), "GET", "", "", "", "", "", 60, &headers).empty());
   EXPECT_EQ(headers, "");
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/after-big"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/after-big"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
 }
 
 TEST_F(Fetch, LongResponseHeadersGiveSpacesAndStoreNoCookie) {
   Text headers;
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/longheaders"), "GET", "", "", "", "", "", 5, &headers)), "body");
+  EXPECT_EQ(textOf(http.fetch(server.url("/longheaders"), "GET", "", "", "", "", "", 5, &headers)), "body");
   EXPECT_EQ(headers, Text(1024, ' '));
   EXPECT_EQ(cookiesFor(server.url("/")).find("tavrikLong"), std::string::npos);
 }
@@ -102,7 +104,7 @@ TEST_F(Fetch, LongResponseHeadersGiveSpacesAndStoreNoCookie) {
 TEST_F(Fetch, CookiesWithAndWithoutEqualsGoToTheStore) {
   const std::string name = uniqueName("tavrik");
   Text headers;
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/cookies?" + name), "GET", "", "", "", "", "", 5, &headers)), "ok");
+  EXPECT_EQ(textOf(http.fetch(server.url("/cookies?" + name), "GET", "", "", "", "", "", 5, &headers)), "ok");
   const std::string stored = cookiesFor(server.url("/"));
   EXPECT_NE(stored.find(name + "=42"), std::string::npos) << stored;
   EXPECT_NE(stored.find(name + "Word"), std::string::npos) << stored;
@@ -110,7 +112,7 @@ TEST_F(Fetch, CookiesWithAndWithoutEqualsGoToTheStore) {
 
 TEST_F(Fetch, AGetGoesOutWithTheDefaultHeadersInOrder) {
   const std::string url = server.url("/omra/tc.txt");
-  HttpFetcher::fetch(url, "", "", "", "", "", "", 5);
+  http.fetch(url, "", "", "", "", "", "", 5);
   const auto seen = server.requestsFor("/omra/tc.txt");
   ASSERT_EQ(seen.size(), 1u);
   const ReceivedRequest& r = seen[0];
@@ -131,7 +133,7 @@ TEST_F(Fetch, AGetGoesOutWithTheDefaultHeadersInOrder) {
 
 TEST_F(Fetch, APostCarriesItsBodyAndTheCallersHeadersFirst) {
   const std::string url = server.url("/post");
-  EXPECT_EQ(textOf(HttpFetcher::fetch(url, "post", "", "", "", "X-Tavrik: yes\r\n", "a=1&b=2", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(url, "post", "", "", "", "X-Tavrik: yes\r\n", "a=1&b=2", 5)), "1.6\r\n");
   const auto seen = server.requestsFor("/post");
   ASSERT_EQ(seen.size(), 1u);
   const ReceivedRequest& r = seen[0];
@@ -146,23 +148,23 @@ TEST_F(Fetch, APostCarriesItsBodyAndTheCallersHeadersFirst) {
 TEST_F(Fetch, OtherMethodsSendNothing) {
   for (const char* method : {"HEAD", "PUT", "DELETE"}) {
     Text headers = "untouched";
-    EXPECT_TRUE(HttpFetcher::fetch(server.url("/other"), method, "", "", "", "", "", 5, &headers).empty()) << method;
+    EXPECT_TRUE(http.fetch(server.url("/other"), method, "", "", "", "", "", 5, &headers).empty()) << method;
     EXPECT_EQ(headers, "") << method;
   }
   // A request that did go out would have been recorded before this one was answered.
-  HttpFetcher::fetch(server.url("/marker"), "GET", "", "", "", "", "", 5);
+  http.fetch(server.url("/marker"), "GET", "", "", "", "", "", 5);
   EXPECT_EQ(server.requestsFor("/other").size(), 0u);
   EXPECT_EQ(server.requestsFor("/marker").size(), 1u);
 }
 
 TEST_F(Fetch, AProxyOfSpacesMeansDirectAndARealOneGetsTheWholeUrl) {
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/direct"), "GET", "   ", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/direct"), "GET", "   ", "", "", "", "", 5)), "1.6\r\n");
   ASSERT_EQ(server.requestsFor("/direct").size(), 1u);
   EXPECT_EQ(server.requestsFor("/direct")[0].target, "/direct");
 
   // Our server plays the proxy: the request line then names the whole URL.
   const std::string proxy = "127.0.0.1:" + std::to_string(server.port());
-  EXPECT_EQ(textOf(HttpFetcher::fetch("http://proxied.example/viaproxy", "GET", proxy, "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch("http://proxied.example/viaproxy", "GET", proxy, "", "", "", "", 5)), "1.6\r\n");
   const auto seen = server.requestsFor("/viaproxy");
   ASSERT_EQ(seen.size(), 1u);
   // Wine names the port in the request line; Windows leaves it out.
@@ -177,7 +179,7 @@ TEST_F(Fetch, NobodyListeningGivesTheEmptyBlock) {
     freePort = other.port();
   }
   const Clock::time_point start = Clock::now();
-  EXPECT_TRUE(HttpFetcher::fetch("http://127.0.0.1:" + std::to_string(freePort) + "/x", "GET", "", "", "", "", "", 1).empty());
+  EXPECT_TRUE(http.fetch("http://127.0.0.1:" + std::to_string(freePort) + "/x", "GET", "", "", "", "", "", 1).empty());
   EXPECT_LT(secondsSince(start), 10.0);
 }
 
@@ -200,11 +202,11 @@ TEST_F(Fetch, MessagesAreDispatchedWhileWaitingAndAQuitMessageStays) {
   dispatchedDuringFetch = 0;
   PostMessageA(window, WM_APP + 7, 0, 0);
   PostMessageA(window, WM_APP + 7, 0, 0);
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
+  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
   EXPECT_EQ(dispatchedDuringFetch, 2);
 
   PostQuitMessage(7);
-  EXPECT_EQ(textOf(HttpFetcher::fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
+  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));

@@ -9,21 +9,35 @@
 
 namespace {
 
-// Without an HTML engine the view may not come into being; either way nothing may fail loudly.
-TEST(WebView, CreatesOrGivesUpSilentlyAndNavigatesWithoutHarm) {
+bool pumpUntilRequested(LoopbackServer& server, const std::string& path) {
+  const DWORD until = GetTickCount() + 20000;
+  while (server.requestsFor(path).empty() && GetTickCount() < until) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(20);
+  }
+  return !server.requestsFor(path).empty();
+}
+
+// The view asks the server for the page it is pointed at; without a view nothing is asked.
+TEST(WebView, LoadsThePageItIsPointedAtAndNothingWithoutAView) {
   OleInitialize(nullptr);
   LoopbackServer server;
+  ASSERT_TRUE(server.running());
   HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 72, 24, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(host, nullptr);
   WebView* view = createWebView(host);
+  ASSERT_NE(view, nullptr);
   navigateWebView(view, server.url("/omra/tj.htm"));
-  navigateWebView(view, "");
-  navigateWebView(nullptr, server.url("/x"));
-  MSG msg;
-  for (int i = 0; i < 20 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&msg);
+  EXPECT_TRUE(pumpUntilRequested(server, "/omra/tj.htm"));
+  EXPECT_NE(GetWindow(host, GW_CHILD), nullptr) << "the browser sits inside its host window";
+
+  navigateWebView(nullptr, server.url("/nowhere"));
+  navigateWebView(view, server.url("/after"));
+  EXPECT_TRUE(pumpUntilRequested(server, "/after"));
+  EXPECT_TRUE(server.requestsFor("/nowhere").empty());
   DestroyWindow(host);
   OleUninitialize();
-  SUCCEED() << (view ? "view created" : "no view in this system");
 }
 
 }  // namespace

@@ -225,8 +225,8 @@ TEST_F(HotkeyRegistryWin, AnInjectedKeyFiresTheHotkeyAndTheSinkGetsItsIdentifier
 }
 
 // The program's own main window: Home and F8 registered at the end of start-up, a fired one
-// arrives as the label's feedback event.
-struct FeedbackEvents : MainWindowEvents {
+// arrives as the label's hotkeyFired event.
+struct HotkeyEvents : MainWindowEvents {
   std::vector<std::uint32_t> identifiers;
   void created() override {}
   void positionChanged() override {}
@@ -237,11 +237,11 @@ struct FeedbackEvents : MainWindowEvents {
   void willBeDestroyed() override {}
   void clicked(Control) override {}
   void keyDown(Control, std::uint32_t) override {}
-  void feedback(std::uint32_t identifier) override { identifiers.push_back(identifier); }
+  void hotkeyFired(std::uint32_t identifier) override { identifiers.push_back(identifier); }
 };
 
-TEST(MainRemapEngine, FiredHotkeysOfTheMainWindowBecomeFeedbackOfItsLabel) {
-  FeedbackEvents events;
+TEST(MainRemapEngine, FiredHotkeysOfTheMainWindowReachItsLabel) {
+  HotkeyEvents events;
   ASSERT_TRUE(mainWindow().create(GetModuleHandleA(nullptr), events));
   mainWindow().runCreationSequence();
   pumpUntil([] { return false; }, 100);

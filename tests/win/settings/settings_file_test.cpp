@@ -136,6 +136,32 @@ TEST_F(SettingsFileWin, AnExistingFileIsNeverRewrittenNorHidden) {
   }
 }
 
+// The real store behind a directory search that misses every file, as one can that fails for
+// another reason than a missing file (a folder that cannot be listed, a passing error).
+struct SearchMissingTheFile final : ProfileStore {
+  Win32ProfileStore real;
+  bool fileExists(const Text&) override { return false; }
+  bool createFile(const Text& path, const Text& content) override { return real.createFile(path, content); }
+  void setHidden(const Text& path) override { real.setHidden(path); }
+  Text readProfileString(const Text& section, const Text& entry, const Text& path) override {
+    return real.readProfileString(section, entry, path);
+  }
+  void writeProfileString(const Text& section, const Text& entry, const Text& value, const Text& path) override {
+    real.writeProfileString(section, entry, value, path);
+  }
+};
+
+TEST_F(SettingsFileWin, AFileTheSearchMissesKeepsEveryByteAndStaysUnhidden) {
+  const Text sixKeys = "[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
+                       "[keys]\r\n1=81\r\n2=87\r\n3=69\r\n4=82\r\n5=84\r\n6=89\r\n";
+  writeBytes(path, sixKeys);
+  const DWORD before = GetFileAttributesA(path.c_str());
+  SearchMissingTheFile store;
+  SettingsFile{store, path}.ensureFile();
+  EXPECT_EQ(readBytes(path), sixKeys);
+  EXPECT_EQ(GetFileAttributesA(path.c_str()), before);
+}
+
 TEST_F(SettingsFileWin, AnEmptyFileLoadsTwelveEmptyTextsAndASaveWritesAllTwelveEntries) {
   writeBytes(path, "");
   loadFresh();

@@ -39,7 +39,7 @@ struct TrayEvents : MainWindowEvents {
   void willBeDestroyed() override {}
   void clicked(Control) override {}
   void keyDown(Control, std::uint32_t) override {}
-  void feedback(std::uint32_t) override {}
+  void hotkeyFired(std::uint32_t) override {}
 };
 
 TrayEvents events;
