@@ -20,7 +20,7 @@ const char* const aboutText =
     "魔兽争霸显血+改键工具 暂名 Tavrik \r\n\r\n网上比较有名的好像是叫Morvane的 但是他改键需要\r\n\r\n"
     "知道键位的键代码 网上好像还不好搜到。。。\r\n\r\n本程序解决了这一弊端 直接在对应栏 按键修改就ok了 \r\n^_^!";
 const char* const versionText =
-    "当前版本 Tavrik 1.52\r\n\r\n更新日志:2009-3-23\r\n\r\n紧急更新 修正版本比对时的卡机现象\r\n\r\n"
+    "当前版本 Tavrik " TAVRIK_VERSION_TEXT "\r\n\r\n更新日志:2009-3-23\r\n\r\n紧急更新 修正版本比对时的卡机现象\r\n\r\n"
     "显血改成Home键,F8键开启/取消改键\r\n\r\n本程序有更新版本时 会自动提示下载 \r\n";
 const char* const usageText =
     "1 先设置魔兽改键栏目 设置好相应物品栏 \r\n  F8启用/关闭 可在魔兽聊天时一键开启关闭\r\n\r\n"
@@ -61,7 +61,7 @@ const std::array<ControlSpec, controlCount> layout = {{
 
 const std::array<const char*, 6> pageTitles = {"关于", "魔兽改键", "显血", "附加", "说明", "更新"};
 
-const WindowSpec window = {"Vintrel", "Tavrik1.52 魔兽显血改键工具", 340, 245};
+const WindowSpec window = {"Vintrel", "Tavrik" TAVRIK_VERSION_TEXT " 魔兽显血改键工具", 340, 245};
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include "app/main_window_port.h"
 
 const Text& trayTip() {
-  static const Text tip = "魔兽争霸显血+改键工具 1.52";
+  static const Text tip = "魔兽争霸显血+改键工具 " TAVRIK_VERSION_TEXT;
   return tip;
 }
 

@@ -22,7 +22,8 @@ struct RemoteShell {
   virtual bool askYesNo(const Text& text, const Text& caption) = 0;
 };
 
-constexpr double ownVersion = 1.52;
+// The project's VERSION, from the build (CMakeLists.txt).
+constexpr double ownVersion = TAVRIK_VERSION;
 constexpr double updateMargin = 0.0000001;
 
 extern const char* const updateQuestionText;
