@@ -111,7 +111,15 @@ def _fields(line):
 
 
 def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], env=ENV, check=True, capture_output=True, timeout=30)
+    return subprocess.run(["xdotool", *map(str, args)], env=ENV, check=True, capture_output=True, timeout=30).stdout
+
+
+def click_at(x, y):
+    # "mousemove --sync" waits for the pointer to move: about 15 s when it is already there.
+    where = dict(line.split("=", 1) for line in xdotool("getmouselocation", "--shell").decode().split())
+    if (int(where["X"]), int(where["Y"])) != (x, y):
+        xdotool("mousemove", "--sync", x, y)
+    xdotool("click", 1)
 
 
 class Control:
@@ -233,21 +241,22 @@ class Tool:
     def focus_window(self):
         xdotool("windowfocus", "--sync", self.window_fields()["x11"])
 
-    def click_at(self, x, y):
-        xdotool("mousemove", "--sync", x, y)
-        xdotool("click", 1)
-
     def click(self, name):
-        self.click_at(*self.control(name).centre)
+        click_at(*self.control(name).centre)
 
     def select_page(self, page):
-        # As a player would: a click on the first tab (which also gives the tab control the
-        # focus), then the arrow keys. No tab rectangles needed from the other process.
-        tab = self.control("选择夹1")
-        self.click_at(tab.screen[0] + 12, tab.screen[1] + 10)
-        wait_for(lambda: self.control("选择夹1").selected == 0, 30, what="page 1")
-        for _ in range(page - 1):
-            self.key("Right")
+        # With the arrow keys from whatever page is selected, never with a click on a tab: the
+        # strip scrolls once a page near its end is selected, so a tab's place is not fixed, and
+        # Wine's tab control ignores every click on a tab after a click and then the keyboard have
+        # changed the page, until the keyboard goes back to the clicked tab. A click on the status
+        # line makes the window active (it may be behind the witness); then the tab control gets
+        # the focus from outside, since a click on it would select a tab.
+        self.click("标签8")
+        probe("focus", CONTROL_IDS["选择夹1"])
+        wait_for(lambda: self.control("选择夹1").focused, 30, what="the focus on the tabs")
+        steps = page - 1 - self.control("选择夹1").selected
+        for _ in range(abs(steps)):
+            self.key("Right" if steps > 0 else "Left")
         wait_for(lambda: self.control("选择夹1").selected == page - 1, 30, what=f"page {page}")
 
     def key(self, *keys):
@@ -259,8 +268,10 @@ class Tool:
     def screenshot(self, path):
         fields = self.window_fields()
         x, y, w, h = (int(v) for v in fields["rect"].split(","))
-        subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path], env=ENV,
-                       check=True, timeout=60)
+        # Without the time chunks the same picture gives the same file, so committed pictures only
+        # change when the window does.
+        subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                        "-define", "png:exclude-chunks=date,time", path], env=ENV, check=True, timeout=60)
 
 
 class Witness:
@@ -304,8 +315,7 @@ class Witness:
     def focus(self):
         # A click, as a player gives the game the keyboard: without a window manager Wine does
         # not always take an X focus change as an activation. The window sits at 20,20 (260 x 120).
-        xdotool("mousemove", "--sync", 150, 90)
-        xdotool("click", 1)
+        click_at(150, 90)
 
     def events(self, kind="msg"):
         """(what, vk) of every logged event of one kind, in order."""
