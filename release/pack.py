@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Packs the release: a zip with tavrik.exe and the player's readme, and SHA256SUMS beside it.
+
+    pack.py TAVRIK_EXE VERSION PUBLISHER_HOST OUT_DIR
+
+The same inputs give the same bytes: the entries in a fixed order, with the time of the last
+commit (SOURCE_DATE_EPOCH) and fixed attributes. The readme (release/readme.txt beside this
+script) becomes UTF-8 with a byte-order mark and CR LF line ends, so that Notepad shows the Chinese;
+its lines marked [publisher] are kept for a build with a real publisher host, those marked
+[reserved] for one with a reserved .example host."""
+
+import hashlib
+import os
+import sys
+import time
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def is_reserved(host):
+    name = host.rsplit(":", 1)[0].lower()
+    return name == "example" or name.endswith(".example")
+
+
+def player_readme(version, host):
+    keep, drop = ("[reserved]", "[publisher]") if is_reserved(host) else ("[publisher]", "[reserved]")
+    lines = []
+    with open(os.path.join(HERE, "readme.txt"), encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith(drop):
+                continue
+            if line.startswith(keep):
+                line = line[len(keep):].removeprefix(" ")
+            lines.append(line.replace("@VERSION@", version).replace("@HOST@", host))
+    return "\ufeff" + "".join(line + "\r\n" for line in lines)
+
+
+def entry(name, when):
+    info = zipfile.ZipInfo(name, date_time=when)
+    info.compress_type = zipfile.ZIP_DEFLATED
+    info.create_system = 0  # MS-DOS attributes, whichever system packs it
+    info.external_attr = 0
+    return info
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    exe_path, version, host, out = sys.argv[1:]
+    epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+    # Zip times are local times from 1980 on, in 2-second steps; the commit's time in UTC.
+    when = max(time.gmtime(epoch)[:6], (1980, 1, 1, 0, 0, 0))
+    with open(exe_path, "rb") as f:
+        exe = f.read()
+    readme = player_readme(version, host).encode("utf-8")
+
+    os.makedirs(out, exist_ok=True)
+    name = f"tavrik-{version}-win32.zip"
+    path = os.path.join(out, name)
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr(entry("tavrik.exe", when), exe, compresslevel=9)
+        archive.writestr(entry("readme.txt", when), readme, compresslevel=9)
+    with open(path, "rb") as f:
+        packed = f.read()
+
+    sums = [(hashlib.sha256(packed).hexdigest(), name), (hashlib.sha256(exe).hexdigest(), "tavrik.exe")]
+    with open(os.path.join(out, "SHA256SUMS"), "w", newline="\n") as f:
+        f.writelines(f"{digest}  {file}\n" for digest, file in sums)
+    print(f"{path}: {len(packed)} bytes")
+    for digest, file in sums:
+        print(f"sha256 {digest}  {file}")
+
+
+if __name__ == "__main__":
+    main()
