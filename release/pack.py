@@ -68,6 +68,8 @@ def main():
     with open(os.path.join(out, "SHA256SUMS"), "w", newline="\n") as f:
         f.writelines(f"{digest}  {file}\n" for digest, file in sums)
     print(f"{path}: {len(packed)} bytes")
+    if is_reserved(host):
+        print(f"readme.txt: for a build without a publisher server ({host} never resolves)")
     for digest, file in sums:
         print(f"sha256 {digest}  {file}")
 
