@@ -13,6 +13,7 @@
 #include "app/layout.h"
 #include "app/main_window_win32.h"
 #include "app/screen_text_win32.h"
+#include "screen_reading.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -40,13 +41,6 @@ void pump() {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) mainWindow().dispatch(msg);
 }
 
-// What a person sees: the window's text as UTF-16, whatever the system's code page.
-std::wstring shown(HWND h) {
-  wchar_t text[8192] = {};
-  GetWindowTextW(h, text, 8192);
-  return text;
-}
-
 std::wstring tabTitle(HWND tabs, int page) {
   wchar_t text[64] = {};
   TCITEMW item = {};
@@ -55,25 +49,6 @@ std::wstring tabTitle(HWND tabs, int page) {
   item.cchTextMax = 64;
   SendMessageW(tabs, TCM_GETITEMW, page, reinterpret_cast<LPARAM>(&item));
   return text;
-}
-
-// Whether the control's font has a glyph for every character of the text (line breaks aside).
-bool fontDrawsAll(HWND control, const std::wstring& text) {
-  std::wstring characters;
-  for (wchar_t c : text) {
-    if (c >= 0x20) characters += c;
-  }
-  if (characters.empty()) return true;
-  HDC dc = GetDC(control);
-  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  std::vector<WORD> glyphs(characters.size());
-  GetGlyphIndicesW(dc, characters.c_str(), static_cast<int>(characters.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-  SelectObject(dc, previous);
-  ReleaseDC(control, dc);
-  for (WORD glyph : glyphs) {
-    if (glyph == 0xFFFF) return false;
-  }
-  return true;
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {

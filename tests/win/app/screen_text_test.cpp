@@ -9,34 +9,12 @@
 #include <vector>
 
 #include "app/screen_text_win32.h"
+#include "screen_reading.h"
 #include "app/tray.h"
 #include "app/tray_win32.h"
 #include "net/remote_texts.h"
 
 namespace {
-
-std::wstring shown(HWND h) {
-  wchar_t text[1024] = {};
-  GetWindowTextW(h, text, 1024);
-  return text;
-}
-
-bool fontDrawsAll(HWND control, const std::wstring& text) {
-  std::wstring characters;
-  for (wchar_t c : text) {
-    if (c >= 0x20) characters += c;
-  }
-  HDC dc = GetDC(control);
-  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  std::vector<WORD> glyphs(characters.size() + 1);
-  GetGlyphIndicesW(dc, characters.c_str(), static_cast<int>(characters.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-  SelectObject(dc, previous);
-  ReleaseDC(control, dc);
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (glyphs[i] == 0xFFFF) return false;
-  }
-  return true;
-}
 
 // What a person saw of the question, read while it was open.
 struct SeenQuestion {
