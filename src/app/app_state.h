@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/text.h"
+#include "common/text.h"
 #include "remap/key_slots.h"
 
 // Copy of the last record the low-level keyboard hook received (KBDLLHOOKSTRUCT, 20 bytes).

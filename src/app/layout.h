@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/controls.h"
+#include "common/controls.h"
 
 enum class ControlKind { TabControl, GroupBox, WebView, Label, PushButton, KeyBox, CheckBox, Hyperlink };
 

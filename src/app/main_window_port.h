@@ -3,8 +3,8 @@
 // tests use a recording fake.
 #include <cstdint>
 
-#include "app/controls.h"
-#include "app/text.h"
+#include "common/controls.h"
+#include "common/text.h"
 
 // windowState values
 constexpr int windowNormal = 0;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/text.h"
+#include "common/text.h"
 
 // The GBK bytes as UTF-16. A byte that starts no valid character (such as the lone lead byte of
 // a key name made from a code of 128 or above) shows as the system's default character.

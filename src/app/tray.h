@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/text.h"
+#include "common/text.h"
 
 struct MainWindowPort;
 

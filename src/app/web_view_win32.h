@@ -2,7 +2,7 @@
 // The hidden HTML view: the system's WebBrowser control hosted in a child window.
 #include <windows.h>
 
-#include "app/text.h"
+#include "common/text.h"
 
 struct WebView;
 

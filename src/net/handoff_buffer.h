@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/text.h"
+#include "common/text.h"
 
 // Bytes that grow with amortised doubling and never beyond a limit; a failed growth leaves the
 // bytes as they were and reports false.

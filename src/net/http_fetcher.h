@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/text.h"
+#include "common/text.h"
 
 // The caller's message loop, run by a fetch while it waits so that the caller's window keeps
 // working.

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/text_numbers.h"
+#include "common/text_numbers.h"
 #include "net/number_text.h"
 #include "net/publisher.h"
 

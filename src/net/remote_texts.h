@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/main_window_port.h"
-#include "app/text.h"
+#include "common/text.h"
 
 // The one fetch the remote texts need; the real one is HttpFetcher::fetch.
 struct TextFetcher {

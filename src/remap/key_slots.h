@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/controls.h"
-#include "app/text.h"
+#include "common/controls.h"
+#include "common/text.h"
 
 struct MainWindowPort;
 

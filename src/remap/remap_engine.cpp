@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/main_window_port.h"
-#include "app/text_numbers.h"
+#include "common/text_numbers.h"
 #include "remap/hp_bars.h"
 
 namespace {

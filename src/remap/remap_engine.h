@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "app/text.h"
+#include "common/text.h"
 #include "remap/hotkey_registry.h"
 #include "remap/remap_os.h"
 

@@ -4,7 +4,7 @@
 // names, and even on 936 a name ending in a lone lead byte (keypad minus gives BD BC FC) loses
 // its last byte, and every other such entry of the file is rewritten with a "?" on the next save.
 // So the file's rules live here, on plain bytes, as the profile functions apply them.
-#include "app/text.h"
+#include "common/text.h"
 
 // The longest value a read gives back: the 10240-byte buffer of the profile functions, less the
 // terminating zero byte.

@@ -4,7 +4,7 @@
 // rules are checked on the host and the real file functions under Windows.
 #include <array>
 
-#include "app/text.h"
+#include "common/text.h"
 #include "remap/key_slots.h"
 
 struct MainWindowPort;

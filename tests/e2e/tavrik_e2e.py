@@ -30,7 +30,7 @@ WM_QUERYENDSESSION = 0x0011
 
 def _control_names():
     """Control ids in the order of the Control enum: id = 1001 + index."""
-    text = open(os.path.join(ROOT, "src", "app", "controls.h"), encoding="utf-8").read()
+    text = open(os.path.join(ROOT, "src", "common", "controls.h"), encoding="utf-8").read()
     body = text[text.index("enum class Control"):]
     body = body[body.index("{") + 1:body.index("None")]
     names = [n.strip() for n in body.split(",") if n.strip()]

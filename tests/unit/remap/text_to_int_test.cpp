@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "app/text_numbers.h"
+#include "common/text_numbers.h"
 #include "fakes/fake_main_window.h"
 #include "remap/remap_engine.h"
 
