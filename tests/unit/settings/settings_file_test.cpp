@@ -258,16 +258,19 @@ TEST_F(Settings, NamesStartingOrEndingInControlBlanksSurviveASaveAndALoad) {
   EXPECT_EQ(codes(), (std::vector<Text>{"13", "12", "11", "13", "32", "9"}));
 }
 
-// An editor that ends the file in a lone CR: that byte ends its line and is still there after
-// two closes.
-TEST_F(Settings, ALoneCarriageReturnAtTheEndSurvivesTwoSaves) {
+// An editor that ends the file in a lone CR: that CR ends its line, and lines added after it
+// complete it to CR LF. Followed by a second CR LF, it would become part of the line, and the
+// next save, rewriting that line, would drop it.
+TEST_F(Settings, ALoneCarriageReturnAtTheEndStaysTheEndOfItsLineOverTwoSaves) {
   store.files[iniPath] = "[key]\r\n1=a\r";
+  const Text rest = "\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n[keys]\r\n1=6";
+  const Text end = "\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n";
   fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
   EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=A键" + rest + "5" + end);
   fillForSave({"B键", "", "", "", "", ""}, {"66", "", "", "", "", ""});
   EXPECT_TRUE(file.save(slots, window));
-  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=B键\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
-                                  "[keys]\r\n1=66\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=B键" + rest + "6" + end);
 }
 
 const Text utf16Mark = "\xFF\xFE";

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -296,6 +297,18 @@ TEST_F(SettingsFileWin, TheSpaceKeysNameComesBackWithItsSpace) {
   EXPECT_EQ(codes(), (std::vector<Text>{"32", "32", "65", "9", "", "103"}));
 }
 
+// Captured Enter is named "\r键" and the Clear key (keypad 5 with Num Lock off) "\f键". Unquoted,
+// the next start dropped those bytes and showed "键".
+TEST_F(SettingsFileWin, EnterAndClearComeBackWithTheirControlCharacters) {
+  file().ensureFile();
+  fillForSave({"\r键", "\f键", "键\r", "\v键", "A键", "小键盘7"}, {"13", "12", "13", "11", "65", "103"});
+  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_NE(readBytes(path).find("1=\"\r键\"\r\n"), Text::npos);
+  EXPECT_TRUE(loadFresh());
+  EXPECT_EQ(boxTexts(), (std::vector<Text>{"\r键", "\f键", "键\r", "\v键", "A键", "小键盘7"}));
+  EXPECT_EQ(codes(), (std::vector<Text>{"13", "12", "13", "11", "65", "103"}));
+}
+
 // Keypad minus is named BD BC FC: 189, then the two bytes of 键, so the name ends in a lone lead
 // byte. Taken through a code page, that byte was lost, and every other such entry of the file came
 // back from the next save with a "?" in its place.
@@ -336,13 +349,14 @@ TEST_F(SettingsFileWin, AReadOnlyFileLoadsAndItsSaveFailsSilently) {
   for (const bool heldForReading : {false, true}) {
     file().ensureFile();
     SetFileAttributesW(w(path), FILE_ATTRIBUTE_READONLY);
-    HeldFile reader(path, heldForReading ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    // Read-only alone, and read-only while another program reads it and lets no one write.
+    std::unique_ptr<HeldFile> reader(heldForReading ? new HeldFile(path, FILE_SHARE_READ) : nullptr);
     EXPECT_TRUE(loadFresh());
     EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8");
     EXPECT_EQ(slots[5].keyCodeText, "103");
     fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
     EXPECT_FALSE(file().save(slots, window));
-    reader.release();
+    reader.reset();
     EXPECT_EQ(readBytes(path), defaultContent());
     EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(readBytes(replacementPath(path)), "<missing>") << "the new file is not left behind";
