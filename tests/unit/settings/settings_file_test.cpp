@@ -303,6 +303,15 @@ TEST_F(Settings, AUtf16FileLoadsItsNamesAsGbkAndIsSavedInUtf16WithEveryOtherLine
                                u"[keys]\r\n1=81\r\n2=32\r\n3=13\r\n4=\r\n5=\r\n6=103\r\n"));
 }
 
+// A UTF-16 file cut after an odd number of bytes: the last byte is no unit, and stays where it is.
+TEST_F(Settings, AnOddLastByteOfAUtf16FileIsKept) {
+  store.files[iniPath] = utf16Bytes(u"[keys]\r\n1=81\r\n") + "\x0D";
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(slots[0].keyCodeText, "81");
+  EXPECT_EQ(withProfileEdits(store.files[iniPath], {{"keys", "1", "65"}}, store),
+            utf16Bytes(u"[keys]\r\n1=65\r\n") + "\x0D");
+}
+
 // Today's rule for an editor's UTF-8: its mark is not part of the first line and stays; the
 // values are taken and written as the bytes they are (ASCII codes read right, names are GBK).
 TEST_F(Settings, AUtf8FileWithItsMarkIsReadAndWrittenAsBytes) {
