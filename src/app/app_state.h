@@ -30,7 +30,8 @@ struct AppState {
   HookRecord* hookRecord = nullptr;
   // Start-up runs its steps inside the fetches' message loop, so a close or a tray double-click
   // can be handled before it ends. Until key.ini is loaded the boxes hold none of the player's
-  // keys, and until start-up ends the version may still be on its way.
+  // keys (nor ever, when the file was there but could not be read), and until start-up ends the
+  // version may still be on its way.
   bool settingsLoaded = false;
   bool startupEnded = false;
   bool activatedDuringStartup = false;

@@ -36,7 +36,7 @@ struct Win32Lifecycle final : LifecycleSteps {
   void fetchAll() override { RemoteTexts::fetchAll(appState, textFetcher); }
   void showAdPage() override { RemoteTexts::showAdPage(appState, mainWindow()); }
   void ensureSettingsFile() override { programSettingsFile().ensureFile(); }
-  void loadSettings() override { programSettingsFile().load(appState.slots, mainWindow()); }
+  bool loadSettings() override { return programSettingsFile().load(appState.slots, mainWindow()); }
   void registerFixedHotkeys() override { ::registerFixedHotkeys(mainRemapEngine()); }
   void offerUpdate() override { RemoteTexts::offerUpdate(appState, windowsShell(), mainWindow()); }
   void saveSettings() override { programSettingsFile().save(appState.slots, mainWindow()); }
@@ -76,10 +76,11 @@ struct Win32Events final : MainWindowEvents {
 Win32Events events;
 
 void enterRunDirectory() {
-  const Text& folder = processRunDirectory();
+  FilePath folder = processRunDirectory();
   if (folder.empty()) return;
   // "C:" alone names the drive's current folder; the run directory of a root is the root.
-  SetCurrentDirectoryA(folder.size() == 2 && folder[1] == ':' ? (folder + "\\").c_str() : folder.c_str());
+  if (folder.size() == 2 && folder[1] == u':') folder += u'\\';
+  SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()));
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ void onCreated(AppState& state, LifecycleSteps& steps) {
   steps.fetchAll();
   steps.showAdPage();
   steps.ensureSettingsFile();
-  steps.loadSettings();
-  state.settingsLoaded = true;
+  state.settingsLoaded = steps.loadSettings();
   steps.registerFixedHotkeys();
   state.startupEnded = true;
   if (state.activatedDuringStartup) steps.offerUpdate();
@@ -24,8 +23,8 @@ void onFirstActivated(AppState& state, LifecycleSteps& steps) {
 }
 
 void onCanBeClosed(AppState& state, LifecycleSteps& steps) {
-  // Saved before start-up has loaded key.ini, the boxes' layout texts and the empty codes would
-  // take the place of the player's keys.
+  // Saved before start-up has loaded key.ini, or after a load that could not read it, the boxes'
+  // layout texts and the empty codes would take the place of the player's keys.
   if (state.settingsLoaded) steps.saveSettings();
   steps.openExitPage();
   steps.removeTrayIcon();

@@ -10,7 +10,8 @@ struct LifecycleSteps {
   virtual void fetchAll() = 0;
   virtual void showAdPage() = 0;
   virtual void ensureSettingsFile() = 0;
-  virtual void loadSettings() = 0;
+  // False when key.ini is there but could not be read: nothing was loaded.
+  virtual bool loadSettings() = 0;
   virtual void registerFixedHotkeys() = 0;
   // the update check, at the window's first activation once start-up has the version
   virtual void offerUpdate() = 0;

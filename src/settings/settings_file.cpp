@@ -3,24 +3,17 @@
 #include <string>
 
 #include "app/main_window_port.h"
+#include "settings/profile_text.h"
 
-Text runDirectory(const Text& modulePath, LeadBytePredicate isLeadByte) {
-  // Character by character: in a double-byte code page the second byte of a character can be
-  // 0x5C and must not be taken for a separator.
-  std::size_t lastSlash = Text::npos;
-  for (std::size_t i = 0; i < modulePath.size(); ++i) {
-    const unsigned char current = static_cast<unsigned char>(modulePath[i]);
-    if (current == '\\') {
-      lastSlash = i;
-    } else if (isLeadByte(current) && i + 1 < modulePath.size()) {
-      ++i;
-    }
-  }
-  if (lastSlash == Text::npos) return Text();
+FilePath runDirectory(const FilePath& modulePath) {
+  const std::size_t lastSlash = modulePath.rfind(u'\\');
+  if (lastSlash == FilePath::npos) return FilePath();
   return modulePath.substr(0, lastSlash);
 }
 
-Text filePath(const Text& folder) { return folder + "/key.ini"; }
+FilePath filePath(const FilePath& folder) { return folder + u"/key.ini"; }
+
+FilePath replacementPath(const FilePath& path) { return path + u".new"; }
 
 const Text& defaultContent() {
   static const Text content =
@@ -29,11 +22,55 @@ const Text& defaultContent() {
   return content;
 }
 
-Text profileValueToWrite(const Text& value) {
-  if (value.empty()) return value;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  if (blank(value.front()) || blank(value.back())) return '"' + value + '"';
-  return value;
+namespace {
+
+// Notepad's "Unicode": UTF-16 little-endian behind the byte-order mark FF FE.
+bool isUtf16(const Text& bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE'; }
+
+// The units of a UTF-16 file, its mark included; an odd last byte is not a unit and is kept aside.
+std::u16string unitsOf(const Text& bytes) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
+  return units;
+}
+
+Text bytesOf(const std::u16string& units) {
+  Text bytes;
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+std::u16string widened(const Text& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+Text withProfileEdits(const Text& bytes, const std::vector<ProfileEdit>& edits, ProfileStore& store) {
+  if (!isUtf16(bytes)) {
+    Text content = bytes;
+    for (const ProfileEdit& e : edits) {
+      content = withProfileValue(content, e.section, e.entry, profileValueToWrite(e.value));
+    }
+    return content;
+  }
+  // Only the edited lines go through code page 936: every other line keeps its UTF-16 units,
+  // characters GBK has no bytes for included.
+  std::u16string content = unitsOf(bytes);
+  for (const ProfileEdit& e : edits) {
+    content = withProfileValue(content, widened(e.section), widened(e.entry),
+                               profileValueToWrite(store.utf16FromGbk(e.value)));
+  }
+  return bytesOf(content) + (bytes.size() % 2 ? bytes.substr(bytes.size() - 1) : Text());
+}
+
+Text profileValueIn(const Text& bytes, const Text& section, const Text& entry, ProfileStore& store) {
+  if (!isUtf16(bytes)) return profileValue(bytes, section, entry);
+  return store.gbkFromUtf16(profileValue(unitsOf(bytes), widened(section), widened(entry)));
 }
 
 void SettingsFile::ensureFile() {
@@ -42,29 +79,51 @@ void SettingsFile::ensureFile() {
   if (store.createFile(path, defaultContent())) store.setHidden(path);
 }
 
-void SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window) {
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    window.setText(slots[i].keyBox, readEntry(keyNameSection, std::to_string(i + 1)));
+FileRead SettingsFile::read(Text& content) {
+  FileRead result = store.readFile(path, content);
+  for (int tried = 1; result == FileRead::Unreadable && tried < readTries; ++tried) {
+    store.pause(readPauseMilliseconds);
+    result = store.readFile(path, content);
   }
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    slots[i].keyCodeText = readEntry(keyCodeSection, std::to_string(i + 1));
-  }
+  if (result != FileRead::Read) content.clear();
+  return result;
 }
 
-void SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& window) {
+bool SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window) {
+  Text content;
+  if (path.empty() || read(content) == FileRead::Unreadable) return false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    writeEntry(keyNameSection, std::to_string(i + 1), window.text(slots[i].keyBox));
+    window.setText(slots[i].keyBox, profileValueIn(content, keyNameSection, std::to_string(i + 1), store));
   }
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    writeEntry(keyCodeSection, std::to_string(i + 1), slots[i].keyCodeText);
+    slots[i].keyCodeText = profileValueIn(content, keyCodeSection, std::to_string(i + 1), store);
   }
+  return true;
+}
+
+bool SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& window) {
+  std::vector<ProfileEdit> edits;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    edits.push_back({keyNameSection, std::to_string(i + 1), window.text(slots[i].keyBox)});
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    edits.push_back({keyCodeSection, std::to_string(i + 1), slots[i].keyCodeText});
+  }
+  Text content;
+  const FileRead before = path.empty() ? FileRead::Unreadable : read(content);
+  if (before == FileRead::Unreadable) return false;
+  const Text after = withProfileEdits(content, edits, store);
+  if (before == FileRead::Read && after == content) return true;
+  // A new file beside key.ini takes its place only once it holds every byte: a full disk, a crash
+  // or a failed step leaves the old file whole.
+  const FilePath replacement = replacementPath(path);
+  if (store.writeFile(replacement, after) && store.replaceFile(replacement, path)) return true;
+  store.removeFile(replacement);
+  return false;
 }
 
 Text SettingsFile::readEntry(const Text& section, const Text& entry) {
-  if (section.empty() || entry.empty() || path.empty()) return Text();
-  return store.readProfileString(section, entry, path);
-}
-
-void SettingsFile::writeEntry(const Text& section, const Text& entry, const Text& value) {
-  store.writeProfileString(section, entry, profileValueToWrite(value), path);
+  Text content;
+  if (section.empty() || entry.empty() || path.empty() || read(content) != FileRead::Read) return Text();
+  return profileValueIn(content, section, entry, store);
 }

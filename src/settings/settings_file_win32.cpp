@@ -2,18 +2,46 @@
 
 #include <windows.h>
 
-#include "settings/profile_text.h"
+#include <string>
 
 namespace {
 
-enum class FileRead { Read, Missing, Unreadable };
+// wchar_t and char16_t are both UTF-16 units under Windows.
+const wchar_t* wide(const FilePath& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
 
-// The whole file as bytes. A file that exists but cannot be read is told apart from a missing one,
-// so that a write never replaces a file whose content it could not see.
-FileRead readWholeFile(const Text& path, Text& content) {
+constexpr UINT gbkCodePage = 936;
+
+bool writeAll(HANDLE file, const Text& content) {
+  DWORD written = 0;
+  return WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+         written == content.size();
+}
+
+}  // namespace
+
+bool Win32ProfileStore::fileExists(const FilePath& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide(path), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+bool Win32ProfileStore::createFile(const FilePath& path, const Text& content) {
+  // CREATE_NEW: an existing key.ini is never emptied, whatever made the search miss it.
+  HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  writeAll(file, content);
+  CloseHandle(file);
+  return true;
+}
+
+void Win32ProfileStore::setHidden(const FilePath& path) { SetFileAttributesW(wide(path), FILE_ATTRIBUTE_HIDDEN); }
+
+FileRead Win32ProfileStore::readFile(const FilePath& path, Text& content) {
   content.clear();
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing : FileRead::Unreadable;
@@ -23,65 +51,68 @@ FileRead readWholeFile(const Text& path, Text& content) {
   bool ok = true;
   while ((ok = ReadFile(file, block, sizeof block, &got, nullptr) != FALSE) && got > 0) content.append(block, got);
   CloseHandle(file);
+  if (!ok) content.clear();
   return ok ? FileRead::Read : FileRead::Unreadable;
 }
 
-// Rewrites the file in place: opening the existing file keeps its attributes (a hidden key.ini
-// stays hidden), and a file held open by another program, or read-only, is left as it was.
-void writeWholeFile(const Text& path, const Text& content) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  if (WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-      written == content.size()) {
-    SetEndOfFile(file);
-  }
-  CloseHandle(file);
-}
-
-}  // namespace
-
-bool isAnsiLeadByte(unsigned char lead) { return IsDBCSLeadByte(lead) != FALSE; }
-
-bool Win32ProfileStore::fileExists(const Text& path) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
-}
-
-bool Win32ProfileStore::createFile(const Text& path, const Text& content) {
-  // CREATE_NEW: an existing key.ini is never emptied, whatever made the search miss it.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool Win32ProfileStore::writeFile(const FilePath& path, const Text& content) {
+  // A hidden leftover of an earlier run would make CREATE_ALWAYS refuse a file that is not hidden.
+  SetFileAttributesW(wide(path), FILE_ATTRIBUTE_NORMAL);
+  HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-  CloseHandle(file);
-  return true;
+  const bool written = writeAll(file, content) && FlushFileBuffers(file);
+  return CloseHandle(file) && written;
 }
 
-void Win32ProfileStore::setHidden(const Text& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN); }
-
-Text Win32ProfileStore::readProfileString(const Text& section, const Text& entry, const Text& path) {
-  Text content;
-  if (readWholeFile(path, content) != FileRead::Read) return Text();
-  return profileValue(content, section, entry);
+bool Win32ProfileStore::replaceFile(const FilePath& from, const FilePath& to) {
+  const DWORD attributes = GetFileAttributesW(wide(to));
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // Windows refuses to replace a read-only file; Wine running as root would not.
+    if (attributes & FILE_ATTRIBUTE_READONLY) return false;
+    // A rename gives the name the new file's attributes: the new file takes the hidden one first.
+    const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    if (kept & ~FILE_ATTRIBUTE_ARCHIVE && !SetFileAttributesW(wide(from), kept)) return false;
+  }
+  return MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-void Win32ProfileStore::writeProfileString(const Text& section, const Text& entry, const Text& value,
-                                           const Text& path) {
-  Text content;
-  if (readWholeFile(path, content) == FileRead::Unreadable) return;
-  writeWholeFile(path, withProfileValue(content, section, entry, value));
+void Win32ProfileStore::removeFile(const FilePath& path) {
+  SetFileAttributesW(wide(path), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(wide(path));
 }
 
-const Text& processRunDirectory() {
-  static const Text folder = [] {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return Text();
-    return runDirectory(Text(path, length), isAnsiLeadByte);
+void Win32ProfileStore::pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+std::u16string Win32ProfileStore::utf16FromGbk(const Text& gbk) {
+  if (gbk.empty()) return std::u16string();
+  const int length = MultiByteToWideChar(gbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+  std::u16string units(static_cast<std::size_t>(length), u'\0');
+  MultiByteToWideChar(gbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), reinterpret_cast<wchar_t*>(&units[0]),
+                      length);
+  return units;
+}
+
+Text Win32ProfileStore::gbkFromUtf16(const std::u16string& utf16) {
+  if (utf16.empty()) return Text();
+  const wchar_t* units = reinterpret_cast<const wchar_t*>(utf16.data());
+  const int count = static_cast<int>(utf16.size());
+  const int length = WideCharToMultiByte(gbkCodePage, 0, units, count, nullptr, 0, nullptr, nullptr);
+  Text bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(gbkCodePage, 0, units, count, &bytes[0], length, nullptr, nullptr);
+  return bytes;
+}
+
+const FilePath& processRunDirectory() {
+  static const FilePath folder = [] {
+    // No 260-unit limit: the buffer grows until the whole path fits.
+    std::wstring module(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetModuleFileNameW(nullptr, &module[0], static_cast<DWORD>(module.size()));
+      if (length == 0) return FilePath();
+      if (length < module.size()) return runDirectory(FilePath(module.begin(), module.begin() + length));
+      if (module.size() >= 32768) return FilePath();
+      module.resize(module.size() * 2);
+    }
   }();
   return folder;
 }

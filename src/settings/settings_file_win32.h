@@ -1,20 +1,23 @@
 #pragma once
-// key.ini through the Windows profile and file functions.
+// key.ini through the wide Windows file functions: the folder's name may hold characters the
+// ANSI code page cannot spell, and the file's own bytes never pass through that code page.
 #include "settings/settings_file.h"
 
 struct Win32ProfileStore final : ProfileStore {
-  bool fileExists(const Text& path) override;
-  bool createFile(const Text& path, const Text& content) override;
-  void setHidden(const Text& path) override;
-  Text readProfileString(const Text& section, const Text& entry, const Text& path) override;
-  void writeProfileString(const Text& section, const Text& entry, const Text& value, const Text& path) override;
+  bool fileExists(const FilePath& path) override;
+  bool createFile(const FilePath& path, const Text& content) override;
+  void setHidden(const FilePath& path) override;
+  FileRead readFile(const FilePath& path, Text& content) override;
+  bool writeFile(const FilePath& path, const Text& content) override;
+  bool replaceFile(const FilePath& from, const FilePath& to) override;
+  void removeFile(const FilePath& path) override;
+  void pause(int milliseconds) override;
+  std::u16string utf16FromGbk(const Text& gbk) override;
+  Text gbkFromUtf16(const std::u16string& utf16) override;
 };
 
-// The lead-byte rule of the ANSI code page the program runs under.
-bool isAnsiLeadByte(unsigned char lead);
-
 // The folder of the running executable, determined on the first call (at start-up) and kept.
-const Text& processRunDirectory();
+const FilePath& processRunDirectory();
 
 // The program's key.ini beside its executable.
 SettingsFile& programSettingsFile();

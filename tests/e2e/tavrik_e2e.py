@@ -274,6 +274,41 @@ class Tool:
                         "-define", "png:exclude-chunks=date,time", path], env=ENV, check=True, timeout=60)
 
 
+def windows_path(path):
+    """A Unix path as Wine's drive Z: names it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class HeldFile:
+    """A file held open without sharing by another program (a virus scanner, a sync client, a
+    second copy of the tool in the middle of its save) until release()."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([ENV["WINE64"], os.path.join(HARNESS, "probe.exe"), "hold", windows_path(path)],
+                                        env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+        line = self.process.stdout.readline().decode(errors="replace").strip()
+        if line != "held":
+            self.release()
+            raise AssertionError(f"the file could not be held: {line!r}")
+
+    def release(self):
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.close()
+                self.process.wait(60)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait(30)
+        self.process.stdout.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+
 class Witness:
     """Our stand-in for the game: a focused window that logs every key it receives."""
 

@@ -1,6 +1,8 @@
 """The real tavrik.exe on a system whose ANSI code page is not Chinese (1252, as Wine gives it for
 C.UTF-8): a person sees the Chinese of every text, read here as the UTF-16 the screen shows, and
-key.ini keeps the bytes a Chinese system writes. One start of the tool serves the whole file."""
+key.ini keeps the bytes a Chinese system writes. The tool lives in a folder with a Chinese name,
+which code page 1252 cannot spell, as a Chinese player on an English system keeps it: the player's
+keys load from there and are saved there. One start of the tool serves the whole file."""
 
 import os
 import shutil
@@ -22,7 +24,9 @@ class CodePage1252(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.run_dir = tempfile.mkdtemp(prefix="tavrik-cp1252-", dir=os.path.join(BUILD, "session"))
+        cls.session_dir = tempfile.mkdtemp(prefix="tavrik-cp1252-", dir=os.path.join(BUILD, "session"))
+        cls.run_dir = os.path.join(cls.session_dir, "魔兽争霸 工具")
+        os.mkdir(cls.run_dir)
         with open(os.path.join(cls.run_dir, "key.ini"), "wb") as f:
             f.write(WRITTEN_ON_936)
         cls.tool = Tool(cls.run_dir, lang="C.UTF-8").start()
@@ -30,7 +34,7 @@ class CodePage1252(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.tool.__exit__(None, None, None)
-        shutil.rmtree(cls.run_dir, ignore_errors=True)
+        shutil.rmtree(cls.session_dir, ignore_errors=True)
 
     def test_1_the_window_shows_its_chinese(self):
         self.assertEqual(self.tool.wide_caption(), "Tavrik1.52 魔兽显血改键工具")

@@ -1,13 +1,13 @@
-"""key.ini beside the real tavrik.exe across two runs, the keys it loads remapping for the game
+"""key.ini beside the real tavrik.exe across three runs, the keys it loads remapping for the game
 (our witness window), and minimise-to-tray with the tray's double-click. The steps share one
-run folder and run in order."""
+run folder, named in Korean, which the tool's code page (936) cannot spell, and run in order."""
 
 import os
 import shutil
 import tempfile
 import unittest
 
-from tavrik_e2e import BUILD, WM_CLOSE, Tool, Witness, gbk, wait_for
+from tavrik_e2e import BUILD, WM_CLOSE, HeldFile, Tool, Witness, gbk, wait_for
 
 WM_SYSCOMMAND = 0x0112
 SC_MINIMIZE = 0xF020
@@ -34,11 +34,13 @@ class SettingsAndTray(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.run_dir = tempfile.mkdtemp(prefix="tavrik-settings-", dir=os.path.join(BUILD, "session"))
+        cls.session_dir = tempfile.mkdtemp(prefix="tavrik-settings-", dir=os.path.join(BUILD, "session"))
+        cls.run_dir = os.path.join(cls.session_dir, "게임 도구")
+        os.mkdir(cls.run_dir)
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.run_dir, ignore_errors=True)
+        shutil.rmtree(cls.session_dir, ignore_errors=True)
 
     @property
     def ini(self):
@@ -128,6 +130,26 @@ class SettingsAndTray(unittest.TestCase):
             finally:
                 tool.kill()
         self.assertEqual(open(self.ini, "rb").read(), before)
+
+    def test_3_a_file_held_by_another_program_at_start_is_not_written_over(self):
+        with open(self.ini, "rb") as f:
+            before = f.read()
+        self.assertIn(b"1=" + gbk("Q键"), before)
+        tool = Tool(self.run_dir)
+        try:
+            # Held through start-up and every try of the read, then let go while the tool runs.
+            with HeldFile(self.ini):
+                tool.start()
+                shown = tool.text("编辑框1")
+            self.assertTrue(tool.post(WM_CLOSE))
+            self.assertEqual(tool.wait_exit(120), 0)
+        finally:
+            tool.kill()
+        with open(self.ini, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertTrue(hidden_for_wine(self.ini))
+        # Nothing was loaded: the box keeps the text it was made with.
+        self.assertEqual(shown, gbk("小键盘8"))
 
 
 if __name__ == "__main__":

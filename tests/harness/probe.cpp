@@ -13,6 +13,8 @@
 //   probe wait-gone SECONDS            waits until no window of the class is left
 //   probe dialog                       the open message box: its caption and text, or no-dialog
 //   probe answer BUTTON_ID             clicks a button of the open message box (6 yes, 7 no)
+//   probe hold PATH                    opens the file without sharing, as another program can, prints
+//                                      "held", and closes it when a line or the end of standard input comes
 #include <windows.h>
 #include <commctrl.h>
 
@@ -111,6 +113,25 @@ int main(int argc, char** argv) {
     const DWORD until = GetTickCount() + static_cast<DWORD>(number(argc, argv, 2) * 1000);
     while (findMain() && GetTickCount() < until) Sleep(50);
     return findMain() ? 1 : 0;
+  }
+
+  if (command == "hold") {
+    // The path as UTF-16: a folder's name may hold characters this process's code page lacks.
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide || count < 3) return 2;
+    HANDLE file = CreateFileW(wide[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      std::printf("not-held error=%lu\n", static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    char line[16];
+    std::fgets(line, sizeof line, stdin);
+    CloseHandle(file);
+    std::printf("released\n");
+    return 0;
   }
 
   if (command == "dialog" || command == "answer") {

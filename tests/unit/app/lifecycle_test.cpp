@@ -30,7 +30,11 @@ struct RecordingSteps : LifecycleSteps {
   }
   void showAdPage() override { taken.push_back("showAdPage"); }
   void ensureSettingsFile() override { taken.push_back("ensureFile"); }
-  void loadSettings() override { taken.push_back("load"); }
+  bool fileReadable = true;
+  bool loadSettings() override {
+    taken.push_back("load");
+    return fileReadable;
+  }
   void registerFixedHotkeys() override { taken.push_back("registerFixedHotkeys"); }
   void offerUpdate() override { taken.push_back("offerUpdate"); }
   void saveSettings() override { taken.push_back("save"); }
@@ -79,6 +83,17 @@ TEST_F(Lifecycle, CloseRoadDuringStartUpEndsWithoutSaving) {
   EXPECT_THROW(onCreated(state, steps), RecordingSteps::ProcessEnded);
   EXPECT_EQ(steps.taken, (std::vector<std::string>{"showTrayIcon", "fetchAll", "openExitPage", "removeTrayIcon",
                                                    "stopEvents", "releaseHeldKeys", "uninitialiseOle", "exitProcess 0"}));
+}
+
+// key.ini held by another program through every try of the read: the boxes hold none of the
+// player's keys, and a save would write them over the file.
+TEST_F(Lifecycle, CloseRoadAfterALoadThatCouldNotReadTheFileEndsWithoutSaving) {
+  steps.fileReadable = false;
+  onCreated(state, steps);
+  steps.taken.clear();
+  EXPECT_THROW(onCanBeClosed(state, steps), RecordingSteps::ProcessEnded);
+  EXPECT_EQ(steps.taken, (std::vector<std::string>{"openExitPage", "removeTrayIcon", "stopEvents", "releaseHeldKeys",
+                                                   "uninitialiseOle", "exitProcess 0"}));
 }
 
 TEST_F(Lifecycle, FirstActivationAfterStartUpTakesTheUpdateCheckAtOnce) {

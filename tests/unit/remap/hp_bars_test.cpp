@@ -77,7 +77,7 @@ struct ExitSteps final : LifecycleSteps {
   void fetchAll() override {}
   void showAdPage() override {}
   void ensureSettingsFile() override {}
-  void loadSettings() override {}
+  bool loadSettings() override { return true; }
   void registerFixedHotkeys() override {}
   void offerUpdate() override {}
   void saveSettings() override {}

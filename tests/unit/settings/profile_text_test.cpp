@@ -33,10 +33,31 @@ const ReadCase readCases[] = {
     {"an empty file", "", "key", "1", ""},
 };
 
+bool isAscii(const Text& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The same text as UTF-16 units, for a file an editor saved as "Unicode".
+std::u16string widened(const Text& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
 TEST(ProfileValue, ReadsAsTheProfileFunctionsDo) {
   for (const ReadCase& c : readCases) {
     EXPECT_EQ(profileValue(c.content, c.section, c.entry), c.value) << c.what;
+    if (isAscii(c.content) && isAscii(c.value)) {
+      EXPECT_EQ(profileValue(widened(c.content), widened(c.section), widened(c.entry)), widened(c.value)) << c.what;
+    }
   }
+}
+
+TEST(ProfileValue, ReadsUtf16UnitsWhereGbkWouldSeeLeadBytes) {
+  // As units, 0x5D and 0x41 after a Chinese character are a bracket and a letter like any other.
+  EXPECT_EQ(profileValue(u"\uFEFF[键]\r\n1=a\r\n", u"键", u"1"), u"a");
+  EXPECT_EQ(profileValue(u"[key]\r\n1= 小键盘8 \r\n2=\"\r键\"\r\n", u"KEY", u"1"), u"小键盘8");
+  EXPECT_EQ(profileValue(u"[key]\r\n2=\"\r键\"\r\n", u"key", u"2"), u"\r键");
+  EXPECT_EQ(profileValue(u"[key]\r\n1=\U0001F3AE\r\n", u"key", u"1"), u"\U0001F3AE");
 }
 
 TEST(ProfileValue, IsCutToTheBufferOfTheProfileFunctions) {
@@ -75,6 +96,59 @@ TEST(WithProfileValue, ChangesOnlyWhatTheEntryNeeds) {
     const Text after = withProfileValue(c.before, c.section, c.entry, c.value);
     EXPECT_EQ(after, c.after) << c.what;
     EXPECT_EQ(profileValue(after, c.section, c.entry), c.value) << c.what;
+    if (isAscii(c.before) && isAscii(c.value) && isAscii(c.after)) {
+      EXPECT_EQ(withProfileValue(widened(c.before), widened(c.section), widened(c.entry), widened(c.value)),
+                widened(c.after))
+          << c.what;
+    }
+  }
+}
+
+TEST(WithProfileValue, KeepsTheUtf16MarkAndCharactersGbkHasNoBytesFor) {
+  EXPECT_EQ(withProfileValue(u"\uFEFF; \uD55C\uAD6D\uC5B4\r\n[key]\r\n1=a\r\n", u"key", u"1", u"Q键"),
+            u"\uFEFF; \uD55C\uAD6D\uC5B4\r\n[key]\r\n1=Q键\r\n");
+}
+
+struct ValueCase {
+  const char* value;
+  const char* written;
+};
+
+TEST(ProfileValueToWrite, QuotesAValueWithABlankOfTheReaderAtEitherEnd) {
+  const ValueCase cases[] = {
+      {"", ""},
+      {"104", "104"},
+      {"小键盘8", "小键盘8"},
+      {"A键", "A键"},
+      {" 键", "\" 键\""},
+      {"键 ", "\"键 \""},
+      {"\t键", "\"\t键\""},
+      {"\r键", "\"\r键\""},  // captured Enter
+      {"\f键", "\"\f键\""},  // the Clear key, keypad 5 with Num Lock off
+      {"\v键", "\"\v键\""},
+      {"键\r", "\"键\r\""},
+      {" ", "\" \""},
+      {"a b", "a b"},
+      {"a\rb", "a\rb"},
+      {"\"quoted\"", "\"quoted\""},
+      {" \"x\" ", "\" \"x\" \""},
+  };
+  for (const ValueCase& c : cases) {
+    EXPECT_EQ(profileValueToWrite(Text(c.value)), c.written) << '[' << c.value << ']';
+    // What the writer writes the reader gives back whole; only a value inside matching quotes
+    // loses them, as it always has.
+    const Text line = "[key]\r\n1=" + profileValueToWrite(Text(c.value)) + "\r\n";
+    if (Text(c.value) != "\"quoted\"") EXPECT_EQ(profileValue(line, "key", "1"), c.value) << '[' << c.value << ']';
+  }
+  EXPECT_EQ(profileValueToWrite(std::u16string(u"\r键")), u"\"\r键\"");
+}
+
+TEST(ProfileValueToWrite, SharesItsBlanksWithTheReader) {
+  for (char32_t c = 0; c < 0x80; ++c) {
+    const Text value = Text(1, static_cast<char>(c)) + "x";
+    const bool readerDropsIt = profileValue("[k]\r\n1=" + value + "\r\n", "k", "1") != value;
+    EXPECT_EQ(isProfileBlank(c), readerDropsIt && c != '\n') << static_cast<int>(c);
+    EXPECT_EQ(profileValueToWrite(value) != value, isProfileBlank(c)) << static_cast<int>(c);
   }
 }
 

@@ -9,39 +9,33 @@
 
 namespace {
 
-bool noLeadBytes(unsigned char) { return false; }
-
 struct FolderCase {
-  const char* modulePath;
-  const char* folder;
+  const char16_t* modulePath;
+  const char16_t* folder;
 };
 
 TEST(RunDirectory, IsThePathUpToItsLastBackslash) {
   const FolderCase cases[] = {
-      {"C:\\Games\\Tool\\x.exe", "C:\\Games\\Tool"},
-      {"C:\\x.exe", "C:"},
-      {"\\\\server\\share\\x.exe", "\\\\server\\share"},
-      {"x.exe", ""},
-      {"", ""},
-      // 魔兽 is C4 A7 CA DE: no trail byte 0x5C, nothing special.
-      {"D:\\魔兽\\x.exe", "D:\\魔兽"},
+      {u"C:\\Games\\Tool\\x.exe", u"C:\\Games\\Tool"},
+      {u"C:\\x.exe", u"C:"},
+      {u"\\\\server\\share\\x.exe", u"\\\\server\\share"},
+      {u"x.exe", u""},
+      {u"", u""},
+      // Names no single ANSI code page spells: a Chinese and a Korean folder.
+      {u"D:\\魔兽争霸 工具\\x.exe", u"D:\\魔兽争霸 工具"},
+      {u"D:\\\uAC8C\uC784 \uB3C4\uAD6C\\x.exe", u"D:\\\uAC8C\uC784 \uB3C4\uAD6C"},
+      // 乗 and 盶 are 81 5C and B1 5C in GBK; as UTF-16 units no part of them is a backslash.
+      {u"C:\\Games\\乗\\盶.exe", u"C:\\Games\\乗"},
+      {u"C:\\盶.exe", u"C:"},
   };
-  for (const FolderCase& c : cases) EXPECT_EQ(runDirectory(c.modulePath), c.folder) << c.modulePath;
+  for (const FolderCase& c : cases) EXPECT_EQ(runDirectory(c.modulePath), c.folder) << utf8Of(c.modulePath);
 }
 
-TEST(RunDirectory, NeverCutsADoubleByteCharacterWhoseSecondByteIs5C) {
-  // In GBK 乗 is 81 5C and 盶 is B1 5C: their second byte is a backslash.
-  EXPECT_EQ(hexOf("乗盶"), "81 5C B1 5C");
-  EXPECT_EQ(runDirectory("C:\\Games\\乗\\x.exe"), "C:\\Games\\乗");
-  EXPECT_EQ(runDirectory("C:\\盶\\盶.exe"), "C:\\盶");
-  EXPECT_EQ(runDirectory("C:\\盶.exe"), "C:");
-  // Read byte by byte, the trail byte would be taken for the separator.
-  EXPECT_EQ(runDirectory("C:\\盶.exe", noLeadBytes), "C:\\\xB1");
-  EXPECT_EQ(filePath(runDirectory("D:\\魔兽乗\\x.exe")), "D:\\魔兽乗/key.ini");
-}
-
-TEST(RunDirectory, ALeadByteAtTheVeryEndDoesNotSwallowWhatIsNotThere) {
-  EXPECT_EQ(runDirectory("C:\\a\\\x81"), "C:\\a");
+TEST(FilePath, JoinsTheFolderAndKeyIniWithAForwardSlash) {
+  EXPECT_EQ(filePath(u"C:\\Games\\Tool"), u"C:\\Games\\Tool/key.ini");
+  EXPECT_EQ(filePath(runDirectory(u"C:\\x.exe")), u"C:/key.ini");
+  EXPECT_EQ(filePath(runDirectory(u"D:\\魔兽争霸 工具\\x.exe")), u"D:\\魔兽争霸 工具/key.ini");
+  EXPECT_EQ(replacementPath(u"C:/key.ini"), u"C:/key.ini.new");
 }
 
 TEST(RunDirectory, GbkLeadBytesAre81ToFE) {
@@ -50,11 +44,6 @@ TEST(RunDirectory, GbkLeadBytesAre81ToFE) {
   EXPECT_TRUE(isGbkLeadByte(0x81));
   EXPECT_TRUE(isGbkLeadByte(0xFE));
   EXPECT_FALSE(isGbkLeadByte(0xFF));
-}
-
-TEST(FilePath, JoinsTheFolderAndKeyIniWithAForwardSlash) {
-  EXPECT_EQ(filePath("C:\\Games\\Tool"), "C:\\Games\\Tool/key.ini");
-  EXPECT_EQ(filePath(runDirectory("C:\\x.exe")), "C:/key.ini");
 }
 
 TEST(DefaultContent, IsTheFourteenLinesOfKeypadKeysIn121Bytes) {
@@ -67,111 +56,282 @@ TEST(DefaultContent, IsTheFourteenLinesOfKeypadKeysIn121Bytes) {
             "7\r\n[keys]\r\n1=104\r\n2=101\r\n3=98\r\n4=97\r\n5=100\r\n6=103\r\n");
 }
 
-struct ValueCase {
-  const char* value;
-  const char* written;
-};
-
-TEST(ProfileValue, OnlyAValueWithABlankAtEitherEndIsQuoted) {
-  const ValueCase cases[] = {
-      {"", ""},
-      {"104", "104"},
-      {"小键盘8", "小键盘8"},
-      {"A键", "A键"},
-      {" 键", "\" 键\""},
-      {"键 ", "\"键 \""},
-      {"\t键", "\"\t键\""},
-      {" ", "\" \""},
-      {"a b", "a b"},
-      {"\"quoted\"", "\"quoted\""},
-      {" \"x\" ", "\" \"x\" \""},
-  };
-  for (const ValueCase& c : cases) EXPECT_EQ(profileValueToWrite(c.value), c.written) << '[' << c.value << ']';
-}
+const FilePath iniPath = u"C:\\T/key.ini";
+const FilePath newPath = u"C:\\T/key.ini.new";
 
 class Settings : public ::testing::Test {
  protected:
   FakeProfileStore store;
   FakeMainWindow window;
   std::array<KeySlot, 6> slots = makeDefaultSlots();
-  SettingsFile file{store, "C:\\T/key.ini"};
+  SettingsFile file{store, iniPath};
+
+  void fillForSave(const std::vector<Text>& names, const std::vector<Text>& codes) {
+    for (std::size_t i = 0; i < 6; ++i) {
+      window.texts[slots[i].keyBox] = names[i];
+      slots[i].keyCodeText = codes[i];
+    }
+  }
+  std::vector<Text> boxTexts() {
+    std::vector<Text> texts;
+    for (const KeySlot& slot : slots) texts.push_back(window.texts[slot.keyBox]);
+    return texts;
+  }
+  std::vector<Text> codes() {
+    std::vector<Text> texts;
+    for (const KeySlot& slot : slots) texts.push_back(slot.keyCodeText);
+    return texts;
+  }
 };
+
+const Text sixKeys = "[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
+                     "[keys]\r\n1=81\r\n2=87\r\n3=69\r\n4=82\r\n5=84\r\n6=89\r\n";
 
 TEST_F(Settings, AMissingFileIsCreatedWithTheDefaultsAndThenHidden) {
   file.ensureFile();
   EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "create C:\\T/key.ini", "hide C:\\T/key.ini"}));
-  EXPECT_EQ(store.files["C:\\T/key.ini"], defaultContent());
+  EXPECT_EQ(store.files[iniPath], defaultContent());
 }
 
 TEST_F(Settings, AnExistingFileIsLeftAlone) {
-  store.files["C:\\T/key.ini"] = "";
+  store.files[iniPath] = "";
   file.ensureFile();
   EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini"}));
-  EXPECT_EQ(store.files["C:\\T/key.ini"], "");
+  EXPECT_EQ(store.files[iniPath], "");
 }
 
 // The search can fail with the file there (a folder that cannot be listed, a passing error).
 TEST_F(Settings, AnExistingFileTheSearchMissedIsNeitherRewrittenNorHidden) {
-  store.files["C:\\T/key.ini"] = "[keys]\r\n1=81\r\n";
+  store.files[iniPath] = "[keys]\r\n1=81\r\n";
   store.searchFails = true;
   file.ensureFile();
   EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "create C:\\T/key.ini"}));
-  EXPECT_EQ(store.files["C:\\T/key.ini"], "[keys]\r\n1=81\r\n");
-  EXPECT_FALSE(store.hidden["C:\\T/key.ini"]);
+  EXPECT_EQ(store.files[iniPath], "[keys]\r\n1=81\r\n");
+  EXPECT_FALSE(store.hidden[iniPath]);
 }
 
-TEST_F(Settings, LoadPutsNamesIntoTheBoxesThenCodesIntoTheSlots) {
-  for (int n = 1; n <= 6; ++n) {
-    store.entries[{"key", std::to_string(n)}] = "name" + std::to_string(n);
-    store.entries[{"keys", std::to_string(n)}] = std::to_string(100 + n);
-  }
-  file.load(slots, window);
-  std::vector<std::string> expected;
-  for (int n = 1; n <= 6; ++n) expected.push_back("read key/" + std::to_string(n) + " C:\\T/key.ini");
-  for (int n = 1; n <= 6; ++n) expected.push_back("read keys/" + std::to_string(n) + " C:\\T/key.ini");
-  EXPECT_EQ(store.calls, expected);
+TEST_F(Settings, LoadReadsTheFileOnceAndPutsNamesIntoTheBoxesThenCodesIntoTheSlots) {
+  store.files[iniPath] = sixKeys;
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(store.calls, std::vector<std::string>{"read C:\\T/key.ini"});
   EXPECT_EQ(window.calls, (std::vector<std::string>{"setText 编辑框1", "setText 编辑框2", "setText 编辑框3",
                                                     "setText 编辑框4", "setText 编辑框5", "setText 编辑框6"}));
-  for (int n = 1; n <= 6; ++n) {
-    EXPECT_EQ(window.texts[slots[n - 1].keyBox], "name" + std::to_string(n));
-    EXPECT_EQ(slots[n - 1].keyCodeText, std::to_string(100 + n));
-  }
+  EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
+  EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
 }
 
 TEST_F(Settings, MissingEntriesEmptyTheBoxesAndSlots) {
   for (KeySlot& slot : slots) slot.keyCodeText = "65";
-  store.entries[{"keys", "2"}] = "abc";
-  file.load(slots, window);
-  for (int n = 1; n <= 6; ++n) EXPECT_EQ(window.texts[slots[n - 1].keyBox], "") << n;
-  EXPECT_EQ(slots[0].keyCodeText, "");
-  EXPECT_EQ(slots[1].keyCodeText, "abc");
+  store.files[iniPath] = "[keys]\r\n2=abc\r\n";
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(boxTexts(), std::vector<Text>(6));
+  EXPECT_EQ(codes(), (std::vector<Text>{"", "abc", "", "", "", ""}));
 }
 
-TEST_F(Settings, SaveWritesBoxTextsThenCodesEmptyAsEmptyAndQuotesOuterBlanks) {
-  window.texts[Control::编辑框1] = " 键";
-  window.texts[Control::编辑框2] = "";
-  window.texts[Control::编辑框3] = "A键";
-  window.texts[Control::编辑框4] = "小键盘1";
-  window.texts[Control::编辑框5] = "小键盘4";
-  window.texts[Control::编辑框6] = "小键盘7";
-  slots[0].keyCodeText = "32";
-  slots[2].keyCodeText = "65";
-  file.save(slots, window);
-  EXPECT_EQ(store.calls, (std::vector<std::string>{
-                             "write key/1=\" 键\" C:\\T/key.ini", "write key/2= C:\\T/key.ini",
-                             "write key/3=A键 C:\\T/key.ini", "write key/4=小键盘1 C:\\T/key.ini",
-                             "write key/5=小键盘4 C:\\T/key.ini", "write key/6=小键盘7 C:\\T/key.ini",
-                             "write keys/1=32 C:\\T/key.ini", "write keys/2= C:\\T/key.ini",
-                             "write keys/3=65 C:\\T/key.ini", "write keys/4= C:\\T/key.ini",
-                             "write keys/5= C:\\T/key.ini", "write keys/6= C:\\T/key.ini"}));
+// A folder where the file could not be made: every value is empty, as the profile functions give.
+TEST_F(Settings, AMissingFileEmptiesTheBoxesAndSlotsAndMaySaveLater) {
+  for (KeySlot& slot : slots) slot.keyCodeText = "65";
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(boxTexts(), std::vector<Text>(6));
+  EXPECT_EQ(codes(), std::vector<Text>(6));
+}
+
+// Held open without sharing by another program at start-up: the read is tried again, about a
+// second in all, and then nothing is loaded, so the boxes keep their own texts.
+TEST_F(Settings, AFileThatStaysUnreadableLoadsNothingAfterBoundedRetries) {
+  store.files[iniPath] = sixKeys;
+  store.unreadableReads = -1;
+  EXPECT_FALSE(file.load(slots, window));
+  std::vector<std::string> expected{"read C:\\T/key.ini"};
+  int paused = 0;
+  for (int i = 1; i < readTries; ++i) {
+    expected.push_back("pause " + std::to_string(readPauseMilliseconds));
+    expected.push_back("read C:\\T/key.ini");
+    paused += readPauseMilliseconds;
+  }
+  EXPECT_EQ(store.calls, expected);
+  EXPECT_GE(paused, 800);
+  EXPECT_LE(paused, 1500);
   EXPECT_TRUE(window.calls.empty());
+  EXPECT_EQ(codes(), std::vector<Text>(6));
+  EXPECT_EQ(store.files[iniPath], sixKeys);
+}
+
+TEST_F(Settings, AFileReleasedDuringTheRetriesLoads) {
+  store.files[iniPath] = sixKeys;
+  store.unreadableReads = 2;
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "pause 200", "read C:\\T/key.ini", "pause 200",
+                                                   "read C:\\T/key.ini"}));
+  EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
+}
+
+TEST_F(Settings, SaveIsOneReadTheEditsInMemoryAndOneNewFileThatTakesTheOldOnesPlace) {
+  store.files[iniPath] = "; mine\r\n" + defaultContent();
+  store.hidden[iniPath] = true;
+  fillForSave({" 键", "", "A键", "小键盘1", "小键盘4", "小键盘7"}, {"32", "", "65", "97", "100", "103"});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "write C:\\T/key.ini.new",
+                                                   "replace C:\\T/key.ini with C:\\T/key.ini.new"}));
+  EXPECT_EQ(store.files[iniPath],
+            "; mine\r\n[key]\r\n1=\" 键\"\r\n2=\r\n3=A键\r\n4=小键盘1\r\n5=小键盘4\r\n6=小键盘7\r\n"
+            "[keys]\r\n1=32\r\n2=\r\n3=65\r\n4=97\r\n5=100\r\n6=103\r\n");
+  EXPECT_EQ(store.files.count(newPath), 0u);
+  EXPECT_TRUE(store.hidden[iniPath]);
+  EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(Settings, AnEmptyFileGetsBothSectionsWithAllTwelveEntries) {
+  store.files[iniPath] = "";
+  fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=A键\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
+                                  "[keys]\r\n1=65\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+}
+
+// Deleted while the tool ran: the close makes it again, as it always did.
+TEST_F(Settings, AFileMissingAtCloseIsMadeAgain) {
+  fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=A键\r\n2=B键\r\n3=C键\r\n4=D键\r\n5=E键\r\n6=F键\r\n"
+                                  "[keys]\r\n1=65\r\n2=66\r\n3=67\r\n4=68\r\n5=69\r\n6=70\r\n");
+}
+
+TEST_F(Settings, ASaveThatChangesNothingWritesNothing) {
+  store.files[iniPath] = defaultContent();
+  fillForSave({"小键盘8", "小键盘5", "小键盘2", "小键盘1", "小键盘4", "小键盘7"}, {"104", "101", "98", "97", "100", "103"});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.calls, std::vector<std::string>{"read C:\\T/key.ini"});
+}
+
+struct FailingStep {
+  const char* what;
+  bool writeFails;
+  bool replaceFails;
+  std::vector<std::string> calls;
+};
+
+// A full disk stops the write half-way; a replace fails when another program holds key.ini. The
+// old file stays whole either way and the new one is not left behind.
+TEST_F(Settings, AStepThatFailsLeavesTheOldFileWholeAndNoNewFileBehind) {
+  const FailingStep cases[] = {
+      {"the write fails", true, false,
+       {"read C:\\T/key.ini", "write C:\\T/key.ini.new", "remove C:\\T/key.ini.new"}},
+      {"the replace fails", false, true,
+       {"read C:\\T/key.ini", "write C:\\T/key.ini.new", "replace C:\\T/key.ini with C:\\T/key.ini.new",
+        "remove C:\\T/key.ini.new"}},
+  };
+  for (const FailingStep& c : cases) {
+    FakeProfileStore failing;
+    failing.files[iniPath] = sixKeys;
+    failing.writeFails = c.writeFails;
+    failing.replaceFails = c.replaceFails;
+    fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+    EXPECT_FALSE((SettingsFile{failing, iniPath}.save(slots, window))) << c.what;
+    EXPECT_EQ(failing.calls, c.calls) << c.what;
+    EXPECT_EQ(failing.files[iniPath], sixKeys) << c.what;
+    EXPECT_EQ(failing.files.count(newPath), 0u) << c.what;
+  }
+}
+
+// What the program could not read it never writes over: the player's keys stay in the file.
+TEST_F(Settings, AFileThatCannotBeReadAtCloseIsNotWritten) {
+  store.files[iniPath] = sixKeys;
+  store.unreadableReads = -1;
+  fillForSave(std::vector<Text>(6), std::vector<Text>(6));
+  EXPECT_FALSE(file.save(slots, window));
+  for (const std::string& call : store.calls) EXPECT_EQ(call.rfind("write", 0), std::string::npos) << call;
+  EXPECT_EQ(store.files[iniPath], sixKeys);
+}
+
+// Captured Enter is named "\r键" and the Clear key "\f键": the reader drops those bytes at the
+// ends of a value unless the writer quotes them.
+TEST_F(Settings, NamesStartingOrEndingInControlBlanksSurviveASaveAndALoad) {
+  const std::vector<Text> names{"\r键", "\f键", "\v键", "键\r", " 键", "\t键"};
+  store.files[iniPath] = defaultContent();
+  fillForSave(names, {"13", "12", "11", "13", "32", "9"});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_NE(store.files[iniPath].find("1=\"\r键\"\r\n"), Text::npos) << hexOf(store.files[iniPath]);
+  window = FakeMainWindow();
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(boxTexts(), names);
+  EXPECT_EQ(codes(), (std::vector<Text>{"13", "12", "11", "13", "32", "9"}));
+}
+
+// An editor that ends the file in a lone CR: that CR ends its line, and lines added after it
+// complete it to CR LF. Followed by a second CR LF, it would become part of the line, and the
+// next save, rewriting that line, would drop it.
+TEST_F(Settings, ALoneCarriageReturnAtTheEndStaysTheEndOfItsLineOverTwoSaves) {
+  store.files[iniPath] = "[key]\r\n1=a\r";
+  const Text rest = "\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n[keys]\r\n1=6";
+  const Text end = "\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n";
+  fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=A键" + rest + "5" + end);
+  fillForSave({"B键", "", "", "", "", ""}, {"66", "", "", "", "", ""});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=B键" + rest + "6" + end);
+}
+
+const Text utf16Mark = "\xFF\xFE";
+
+// Notepad's "Unicode": the bytes of a UTF-16 LE text behind its byte-order mark.
+Text utf16Bytes(const std::u16string& text) {
+  Text bytes = utf16Mark;
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST_F(Settings, AUtf16FileLoadsItsNamesAsGbkAndIsSavedInUtf16WithEveryOtherLineAsItWas) {
+  // Korean and the emoji have no GBK bytes: they live in lines the save does not edit.
+  const std::u16string other = u"; \uD55C\uAD6D\uC5B4 \U0001F3AE\r\n[other]\r\nx=\u00EB\r\n";
+  store.files[iniPath] = utf16Bytes(other + u"[Key]\r\n1=小键盘8\r\n2=\" 键\"\r\n[keys]\r\n1=104\r\n2=32\r\n");
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8");
+  EXPECT_EQ(window.texts[Control::编辑框2], " 键");
+  EXPECT_EQ(window.texts[Control::编辑框3], "");
+  EXPECT_EQ(slots[0].keyCodeText, "104");
+  EXPECT_EQ(slots[1].keyCodeText, "32");
+
+  fillForSave({"Q键", " 键", "\r键", "", "", "小键盘7"}, {"81", "32", "13", "", "", "103"});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.files[iniPath],
+            utf16Bytes(other + u"[Key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\r\n5=\r\n6=小键盘7\r\n"
+                               u"[keys]\r\n1=81\r\n2=32\r\n3=13\r\n4=\r\n5=\r\n6=103\r\n"));
+}
+
+// A UTF-16 file cut after an odd number of bytes: the last byte is no unit, and stays where it is.
+TEST_F(Settings, AnOddLastByteOfAUtf16FileIsKept) {
+  store.files[iniPath] = utf16Bytes(u"[keys]\r\n1=81\r\n") + "\x0D";
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(slots[0].keyCodeText, "81");
+  EXPECT_EQ(withProfileEdits(store.files[iniPath], {{"keys", "1", "65"}}, store),
+            utf16Bytes(u"[keys]\r\n1=65\r\n") + "\x0D");
+}
+
+// Today's rule for an editor's UTF-8: its mark is not part of the first line and stays; the
+// values are taken and written as the bytes they are (ASCII codes read right, names are GBK).
+TEST_F(Settings, AUtf8FileWithItsMarkIsReadAndWrittenAsBytes) {
+  store.files[iniPath] = "\xEF\xBB\xBF[keys]\r\n1=81\r\n[key]\r\n1=\xE9\x94\xAE\r\n";
+  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_EQ(slots[0].keyCodeText, "81");
+  EXPECT_EQ(window.texts[Control::编辑框1], "\xE9\x94\xAE");
+  fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_EQ(store.files[iniPath], "\xEF\xBB\xBF[keys]\r\n1=65\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
+                                  "[key]\r\n1=A\xBC\xFC\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
 }
 
 TEST_F(Settings, NothingIsAskedOfTheSystemForAnEmptySectionEntryOrPath) {
   EXPECT_EQ(file.readEntry("", "1"), "");
   EXPECT_EQ(file.readEntry("key", ""), "");
-  SettingsFile nowhere{store, ""};
+  SettingsFile nowhere{store, FilePath()};
   EXPECT_EQ(nowhere.readEntry("key", "1"), "");
+  EXPECT_FALSE(nowhere.load(slots, window));
+  EXPECT_FALSE(nowhere.save(slots, window));
   EXPECT_TRUE(store.calls.empty());
 }
 

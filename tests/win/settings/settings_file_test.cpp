@@ -1,10 +1,13 @@
-// key.ini against the real file functions, each test in a folder of its own. The same tests run
-// under code pages 936, 1252 and 932: the file's bytes are GBK whatever the system's code page.
+// key.ini against the real file functions, each test in a folder of its own whose name holds
+// Chinese and Korean: no ANSI code page spells both. The same tests run under code pages 936,
+// 1252 and 932: the file's bytes are GBK whatever the system's code page.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_main_window.h"
@@ -12,8 +15,10 @@
 
 namespace {
 
-Text readBytes(const Text& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+const wchar_t* w(const FilePath& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
+
+Text readBytes(const FilePath& path) {
+  HANDLE file = CreateFileW(w(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
   Text bytes;
   char buffer[4096];
@@ -23,13 +28,15 @@ Text readBytes(const Text& path) {
   return bytes;
 }
 
-void writeBytes(const Text& path, const Text& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+void writeBytes(const FilePath& path, const Text& bytes) {
+  HANDLE file = CreateFileW(w(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
 }
+
+DWORD attributesOf(const FilePath& path) { return GetFileAttributesW(w(path)); }
 
 std::size_t countOf(const Text& haystack, const Text& needle) {
   std::size_t count = 0;
@@ -37,37 +44,60 @@ std::size_t countOf(const Text& haystack, const Text& needle) {
   return count;
 }
 
+// Removes a folder and everything in it, hidden and read-only files included.
+void removeTree(const FilePath& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(w(folder + u"\\*"), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+      if (name == u"." || name == u"..") continue;
+      const FilePath inside = folder + u"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        removeTree(inside);
+      } else {
+        SetFileAttributesW(w(inside), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(w(inside));
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(w(folder));
+}
+
+// key.ini opened by another program (a virus scanner, a sync client, a second copy of the tool
+// in the middle of its save) with the given sharing, until release().
+struct HeldFile {
+  HANDLE handle;
+  HeldFile(const FilePath& path, DWORD sharing)
+      : handle(CreateFileW(w(path), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~HeldFile() { release(); }
+  void release() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+};
+
 class SettingsFileWin : public ::testing::Test {
  protected:
-  Text folder;
-  Text path;
+  FilePath folder;
+  FilePath path;
   Win32ProfileStore store;
   FakeMainWindow window;
   std::array<KeySlot, 6> slots = makeDefaultSlots();
 
   void SetUp() override {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
     static int serial = 0;
-    folder = Text(temp) + "tavrik-settings-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    const std::wstring name = std::wstring(temp) + L"tavrik-settings-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(++serial) + L" 魔兽争霸 工具 \uAC8C\uC784 \uB3C4\uAD6C";
+    folder.assign(name.begin(), name.end());
+    ASSERT_TRUE(CreateDirectoryW(w(folder), nullptr)) << GetLastError();
     path = filePath(folder);
   }
 
-  void TearDown() override {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const Text name = folder + "\\" + found.cFileName;
-        if (found.cFileName[0] == '.') continue;
-        SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(name.c_str());
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-  }
+  void TearDown() override { removeTree(folder); }
 
   SettingsFile file() { return SettingsFile{store, path}; }
 
@@ -87,10 +117,10 @@ class SettingsFileWin : public ::testing::Test {
       slots[i].keyCodeText = keyCodes[i];
     }
   }
-  void loadFresh() {
+  bool loadFresh() {
     window = FakeMainWindow();
     for (KeySlot& slot : slots) slot.keyCodeText = "stale";
-    file().load(slots, window);
+    return file().load(slots, window);
   }
 };
 
@@ -100,7 +130,7 @@ TEST_F(SettingsFileWin, AMissingFileIsCreatedWithTheExactDefaultBytesAndHidden) 
   file().ensureFile();
   EXPECT_EQ(readBytes(path), defaultContent());
   // Wine reports every regular file with the archive bit as well.
-  EXPECT_EQ(GetFileAttributesA(path.c_str()) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE),
+  EXPECT_EQ(attributesOf(path) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE),
             static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
   loadFresh();
   EXPECT_EQ(boxTexts(), (std::vector<Text>{"小键盘8", "小键盘5", "小键盘2", "小键盘1", "小键盘4", "小键盘7"}));
@@ -109,7 +139,7 @@ TEST_F(SettingsFileWin, AMissingFileIsCreatedWithTheExactDefaultBytesAndHidden) 
 
 TEST_F(SettingsFileWin, AHiddenFileIsFoundByTheDirectorySearchAndLeftAlone) {
   writeBytes(path, "[key]\r\n1=x\r\n");
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  SetFileAttributesW(w(path), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   file().ensureFile();
   EXPECT_EQ(readBytes(path), "[key]\r\n1=x\r\n");
 }
@@ -126,13 +156,13 @@ TEST_F(SettingsFileWin, AnExistingFileIsNeverRewrittenNorHidden) {
   };
   for (const Case& c : cases) {
     writeBytes(path, c.content);
-    SetFileAttributesA(path.c_str(), c.attributes);
-    const DWORD before = GetFileAttributesA(path.c_str());
+    SetFileAttributesW(w(path), c.attributes);
+    const DWORD before = attributesOf(path);
     file().ensureFile();
     EXPECT_EQ(readBytes(path), c.content);
-    EXPECT_EQ(GetFileAttributesA(path.c_str()), before) << c.content;
-    EXPECT_FALSE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(attributesOf(path), before) << c.content;
+    EXPECT_FALSE(attributesOf(path) & FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(w(path), FILE_ATTRIBUTE_NORMAL);
   }
 }
 
@@ -140,26 +170,27 @@ TEST_F(SettingsFileWin, AnExistingFileIsNeverRewrittenNorHidden) {
 // another reason than a missing file (a folder that cannot be listed, a passing error).
 struct SearchMissingTheFile final : ProfileStore {
   Win32ProfileStore real;
-  bool fileExists(const Text&) override { return false; }
-  bool createFile(const Text& path, const Text& content) override { return real.createFile(path, content); }
-  void setHidden(const Text& path) override { real.setHidden(path); }
-  Text readProfileString(const Text& section, const Text& entry, const Text& path) override {
-    return real.readProfileString(section, entry, path);
-  }
-  void writeProfileString(const Text& section, const Text& entry, const Text& value, const Text& path) override {
-    real.writeProfileString(section, entry, value, path);
-  }
+  bool fileExists(const FilePath&) override { return false; }
+  bool createFile(const FilePath& path, const Text& content) override { return real.createFile(path, content); }
+  void setHidden(const FilePath& path) override { real.setHidden(path); }
+  FileRead readFile(const FilePath& path, Text& content) override { return real.readFile(path, content); }
+  bool writeFile(const FilePath& path, const Text& content) override { return real.writeFile(path, content); }
+  bool replaceFile(const FilePath& from, const FilePath& to) override { return real.replaceFile(from, to); }
+  void removeFile(const FilePath& path) override { real.removeFile(path); }
+  void pause(int milliseconds) override { real.pause(milliseconds); }
+  std::u16string utf16FromGbk(const Text& gbk) override { return real.utf16FromGbk(gbk); }
+  Text gbkFromUtf16(const std::u16string& utf16) override { return real.gbkFromUtf16(utf16); }
 };
 
 TEST_F(SettingsFileWin, AFileTheSearchMissesKeepsEveryByteAndStaysUnhidden) {
   const Text sixKeys = "[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
                        "[keys]\r\n1=81\r\n2=87\r\n3=69\r\n4=82\r\n5=84\r\n6=89\r\n";
   writeBytes(path, sixKeys);
-  const DWORD before = GetFileAttributesA(path.c_str());
+  const DWORD before = attributesOf(path);
   SearchMissingTheFile store;
   SettingsFile{store, path}.ensureFile();
   EXPECT_EQ(readBytes(path), sixKeys);
-  EXPECT_EQ(GetFileAttributesA(path.c_str()), before);
+  EXPECT_EQ(attributesOf(path), before);
 }
 
 TEST_F(SettingsFileWin, AnEmptyFileLoadsTwelveEmptyTextsAndASaveWritesAllTwelveEntries) {
@@ -266,6 +297,18 @@ TEST_F(SettingsFileWin, TheSpaceKeysNameComesBackWithItsSpace) {
   EXPECT_EQ(codes(), (std::vector<Text>{"32", "32", "65", "9", "", "103"}));
 }
 
+// Captured Enter is named "\r键" and the Clear key (keypad 5 with Num Lock off) "\f键". Unquoted,
+// the next start dropped those bytes and showed "键".
+TEST_F(SettingsFileWin, EnterAndClearComeBackWithTheirControlCharacters) {
+  file().ensureFile();
+  fillForSave({"\r键", "\f键", "键\r", "\v键", "A键", "小键盘7"}, {"13", "12", "13", "11", "65", "103"});
+  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_NE(readBytes(path).find("1=\"\r键\"\r\n"), Text::npos);
+  EXPECT_TRUE(loadFresh());
+  EXPECT_EQ(boxTexts(), (std::vector<Text>{"\r键", "\f键", "键\r", "\v键", "A键", "小键盘7"}));
+  EXPECT_EQ(codes(), (std::vector<Text>{"13", "12", "13", "11", "65", "103"}));
+}
+
 // Keypad minus is named BD BC FC: 189, then the two bytes of 键, so the name ends in a lone lead
 // byte. Taken through a code page, that byte was lost, and every other such entry of the file came
 // back from the next save with a "?" in its place.
@@ -296,65 +339,207 @@ TEST_F(SettingsFileWin, ACaptureOfAChangesOnlyItsTwoLinesOfTheDefaultFile) {
   expected.replace(expected.find("1=小键盘8"), Text("1=小键盘8").size(), "1=A\xBC\xFC");
   expected.replace(expected.find("1=104"), 5, "1=65");
   EXPECT_EQ(readBytes(path), expected);
-  EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN))
+  EXPECT_EQ(attributesOf(path) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN))
       << "a save keeps the file hidden";
 }
 
+// Windows refuses to replace a read-only file. Wine running as root would replace it, and would
+// write through the attribute; the store refuses by itself.
 TEST_F(SettingsFileWin, AReadOnlyFileLoadsAndItsSaveFailsSilently) {
-  file().ensureFile();
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
-  // Wine running as root writes through the read-only attribute; a handle that shares reading
-  // only refuses every writer, as Windows does for a read-only file.
-  HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  loadFresh();
-  EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8");
-  EXPECT_EQ(slots[5].keyCodeText, "103");
-  fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-  file().save(slots, window);
-  CloseHandle(reader);
-  EXPECT_EQ(readBytes(path), defaultContent());
-  loadFresh();
-  EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8") << "the failed save left nothing behind";
+  for (const bool heldForReading : {false, true}) {
+    file().ensureFile();
+    SetFileAttributesW(w(path), FILE_ATTRIBUTE_READONLY);
+    // Read-only alone, and read-only while another program reads it and lets no one write.
+    std::unique_ptr<HeldFile> reader(heldForReading ? new HeldFile(path, FILE_SHARE_READ) : nullptr);
+    EXPECT_TRUE(loadFresh());
+    EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8");
+    EXPECT_EQ(slots[5].keyCodeText, "103");
+    fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+    EXPECT_FALSE(file().save(slots, window));
+    reader.reset();
+    EXPECT_EQ(readBytes(path), defaultContent());
+    EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(readBytes(replacementPath(path)), "<missing>") << "the new file is not left behind";
+    loadFresh();
+    EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8") << "the failed save left nothing behind";
+    SetFileAttributesW(w(path), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(w(path));
+  }
 }
 
 TEST_F(SettingsFileWin, AFolderThatCannotBeWrittenGivesEmptyBoxesAndNoCrash) {
   // A plain file where the folder should be: nothing can be created inside it.
-  writeBytes(folder + "\\notafolder", "x");
-  path = filePath(folder + "\\notafolder");
+  writeBytes(folder + u"\\notafolder", "x");
+  path = filePath(folder + u"\\notafolder");
   file().ensureFile();
-  loadFresh();
+  EXPECT_TRUE(loadFresh());
   EXPECT_EQ(boxTexts(), twelveEmpty);
   EXPECT_EQ(codes(), twelveEmpty);
   fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-  file().save(slots, window);
+  EXPECT_FALSE(file().save(slots, window));
   EXPECT_EQ(readBytes(path), "<missing>");
-  EXPECT_EQ(readBytes(folder + "\\notafolder"), "x");
+  EXPECT_EQ(readBytes(folder + u"\\notafolder"), "x");
 }
 
-TEST_F(SettingsFileWin, AFolderNameWhoseSecondByteIsABackslashKeepsItsFileInside) {
-  // In code page 936 乗 is 81 5C.
-  const Text named = folder + "\\乗";
-  ASSERT_TRUE(CreateDirectoryA(named.c_str(), nullptr));
-  path = filePath(runDirectory(named + "\\tavrik.exe", isAnsiLeadByte));
-  EXPECT_EQ(path, named + "/key.ini");
-  file().ensureFile();
-  EXPECT_EQ(readBytes(named + "\\key.ini"), defaultContent());
-  loadFresh();
-  EXPECT_EQ(slots[0].keyCodeText, "104");
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileA(path.c_str());
-  RemoveDirectoryA(named.c_str());
+const Text playersKeys = "; mine\r\n[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
+                         "[keys]\r\n1=81\r\n2=87\r\n3=69\r\n4=82\r\n5=84\r\n6=89\r\n";
+
+// GetModuleFileNameA turned every character of the folder's name that the code page lacks into
+// "?": the player's keys were never loaded and never saved.
+TEST_F(SettingsFileWin, TheFileIsFoundInAFolderWhoseNameTheCodePageCannotSpell) {
+  // 乗 is 81 5C in GBK: a byte walk that missed its lead byte took its second byte for a backslash.
+  const wchar_t* const names[] = {L"魔兽争霸 工具", L"\uAC8C\uC784 \uB3C4\uAD6C", L"乗"};
+  for (const wchar_t* name : names) {
+    const std::wstring wide(name);
+    const FilePath named = folder + u"\\" + FilePath(wide.begin(), wide.end());
+    ASSERT_TRUE(CreateDirectoryW(w(named), nullptr));
+    path = filePath(runDirectory(named + u"\\tavrik.exe"));
+    EXPECT_EQ(path, named + u"/key.ini");
+
+    file().ensureFile();
+    EXPECT_EQ(readBytes(named + u"\\key.ini"), defaultContent());
+    writeBytes(path, playersKeys);
+    EXPECT_TRUE(loadFresh());
+    EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
+    EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
+    window.texts[Control::编辑框1] = "A键";
+    slots[0].keyCodeText = "65";
+    EXPECT_TRUE(file().save(slots, window));
+    Text expected = playersKeys;
+    expected.replace(expected.find("1=Q键"), Text("1=Q键").size(), "1=A键");
+    expected.replace(expected.find("1=81"), 4, "1=65");
+    EXPECT_EQ(readBytes(named + u"\\key.ini"), expected);
+  }
+}
+
+// Held without sharing by another program through every try of the read: nothing is loaded, so
+// the close has nothing to write over the player's keys with. A save while the file is still held
+// is refused the same way.
+TEST_F(SettingsFileWin, AFileHeldWithoutSharingIsNeitherLoadedNorWrittenOver) {
+  writeBytes(path, playersKeys);
+  HeldFile other(path, 0);
+  ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
+  FakeMainWindow layout;
+  EXPECT_FALSE(loadFresh());
+  EXPECT_EQ(window.texts, layout.texts) << "the boxes keep their own texts";
+  EXPECT_TRUE(window.calls.empty());
+  fillForSave(twelveEmpty, twelveEmpty);
+  EXPECT_FALSE(file().save(slots, window));
+  other.release();
+  EXPECT_EQ(readBytes(path), playersKeys);
+  EXPECT_EQ(readBytes(replacementPath(path)), "<missing>");
+}
+
+// Released while the read is tried again, the file loads.
+TEST_F(SettingsFileWin, AFileReleasedWithinTheRetriesLoads) {
+  writeBytes(path, playersKeys);
+  HeldFile other(path, 0);
+  ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
+  std::thread releaser([&other] {
+    Sleep(readPauseMilliseconds);
+    other.release();
+  });
+  const bool loaded = loadFresh();
+  releaser.join();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
+}
+
+// The new content goes to a file of its own beside key.ini. When that file cannot be written, or
+// cannot take key.ini's place, key.ini keeps every byte of the old content.
+TEST_F(SettingsFileWin, ASaveThatCannotReplaceTheFileLeavesTheOldOneWhole) {
+  writeBytes(path, playersKeys);
+  fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+
+  // The new file's name taken by a folder: nothing can be written there.
+  ASSERT_TRUE(CreateDirectoryW(w(replacementPath(path)), nullptr));
+  EXPECT_FALSE(file().save(slots, window));
+  EXPECT_EQ(readBytes(path), playersKeys);
+  RemoveDirectoryW(w(replacementPath(path)));
+
+  // key.ini open in another program that lets others read and write it but not delete it.
+  HeldFile other(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(file().save(slots, window));
+  other.release();
+  EXPECT_EQ(readBytes(path), playersKeys);
+  EXPECT_EQ(readBytes(replacementPath(path)), "<missing>") << "the new file is not left behind";
+
+  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_NE(readBytes(path).find("1=A键\r\n"), Text::npos);
+  EXPECT_EQ(readBytes(replacementPath(path)), "<missing>");
+}
+
+TEST_F(SettingsFileWin, ASaveKeepsTheHiddenAndSystemAttributes) {
+  const DWORD cases[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
+  for (const DWORD attributes : cases) {
+    writeBytes(path, playersKeys);
+    SetFileAttributesW(w(path), attributes);
+    const DWORD before = attributesOf(path) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE);
+    fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+    EXPECT_TRUE(file().save(slots, window)) << attributes;
+    EXPECT_EQ(attributesOf(path) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE), before) << attributes;
+    SetFileAttributesW(w(path), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+// Notepad's "Unicode": UTF-16 LE behind the byte-order mark FF FE.
+Text utf16Bytes(const std::wstring& text) {
+  Text bytes = "\xFF\xFE";
+  for (wchar_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST_F(SettingsFileWin, AUtf16FileIsLoadedAndSavedInUtf16WithEveryOtherLineAsItWas) {
+  // Korean and the accented letter have no GBK bytes; they are in lines the save leaves alone.
+  const std::wstring others = L"; \uD55C\uAD6D\uC5B4 caf\u00E9\r\n[other]\r\nx=\u00EB\r\n";
+  writeBytes(path, utf16Bytes(others + L"[key]\r\n1=小键盘8\r\n2=\" 键\"\r\n[keys]\r\n1=104\r\n2=32\r\n"));
+  EXPECT_TRUE(loadFresh());
+  EXPECT_EQ(boxTexts(), (std::vector<Text>{"小键盘8", " 键", "", "", "", ""}));
+  EXPECT_EQ(codes(), (std::vector<Text>{"104", "32", "", "", "", ""}));
+
+  fillForSave({"Q键", " 键", "\r键", "\xBD\xBC\xFC", "", "小键盘7"}, {"81", "32", "13", "189", "", "103"});
+  EXPECT_TRUE(file().save(slots, window));
+  // A lone lead byte has no UTF-16 character: code page 936 gives it a stand-in.
+  const Text saved = readBytes(path);
+  EXPECT_EQ(saved.substr(0, utf16Bytes(others + L"[key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\u90CA").size()),
+            utf16Bytes(others + L"[key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\u90CA"));
+  EXPECT_NE(saved.find(utf16Bytes(L"\r\n5=\r\n6=小键盘7\r\n[keys]\r\n1=81\r\n2=32\r\n3=13\r\n4=189\r\n5=\r\n6=103\r\n")
+                           .substr(2)),
+            Text::npos);
+  EXPECT_EQ(countOf(saved, "\xFF\xFE"), 1u);
+  EXPECT_EQ(saved.size() % 2, 0u);
+  EXPECT_TRUE(loadFresh());
+  EXPECT_EQ(boxTexts()[0], "Q键");
+  EXPECT_EQ(boxTexts()[2], "\r键");
+  EXPECT_EQ(codes(), (std::vector<Text>{"81", "32", "13", "189", "", "103"}));
+}
+
+// An editor's UTF-8 keeps its mark and is read and written as bytes, as it always was: codes
+// load, names are written as GBK.
+TEST_F(SettingsFileWin, AUtf8FileKeepsItsMarkAndIsTakenAsBytes) {
+  writeBytes(path, "\xEF\xBB\xBF[keys]\r\n1=81\r\n2=87\r\n");
+  EXPECT_TRUE(loadFresh());
+  EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "", "", "", ""}));
+  fillForSave({"A键", "", "", "", "", ""}, {"65", "87", "", "", "", ""});
+  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF[keys]\r\n1=65\r\n2=87\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
+                             "[key]\r\n1=A\xBC\xFC\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
 }
 
 TEST(ProcessRunDirectory, IsTheFolderOfTheRunningExecutable) {
-  char module[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, module, MAX_PATH);
-  const Text& folder = processRunDirectory();
+  wchar_t module[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  const std::wstring modulePath(module);
+  const FilePath& folder = processRunDirectory();
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(Text(module).substr(0, folder.size() + 1), folder + "\\");
-  EXPECT_EQ(Text(module).find('\\', folder.size() + 1), Text::npos);
-  EXPECT_EQ(programSettingsFile().path, folder + "/key.ini");
+  const std::wstring wideFolder(folder.begin(), folder.end());
+  EXPECT_EQ(modulePath.substr(0, wideFolder.size() + 1), wideFolder + L"\\");
+  EXPECT_EQ(modulePath.find(L'\\', wideFolder.size() + 1), std::wstring::npos);
+  EXPECT_EQ(programSettingsFile().path, folder + u"/key.ini");
 }
 
 }  // namespace
