@@ -2,14 +2,15 @@
 C.UTF-8): a person sees the Chinese of every text, read here as the UTF-16 the screen shows, and
 key.ini keeps the bytes a Chinese system writes. The tool lives in a folder with a Chinese name,
 which code page 1252 cannot spell, as a Chinese player on an English system keeps it: the player's
-keys load from there and are saved there. One start of the tool serves the whole file."""
+keys load from there and are saved there. One start of the tool serves the window and the save; a
+second one finds key.ini held by another program while it starts."""
 
 import os
 import shutil
 import tempfile
 import unittest
 
-from tavrik_e2e import BUILD, WM_CLOSE, Tool, gbk, wait_for
+from tavrik_e2e import BUILD, WM_CLOSE, HeldFile, Tool, gbk, wait_for
 
 # As a Chinese system saves it: Q in box 1, keypad minus (its lone lead byte) in box 3.
 WRITTEN_ON_936 = gbk("[key]\r\n1=Q键\r\n2=小键盘5\r\n3=") + b"\xBD\xBC\xFC" + gbk(
@@ -73,6 +74,25 @@ class CodePage1252(unittest.TestCase):
         self.assertEqual(saved, gbk("[key]\r\n1=A键\r\n2=") + b"\xBD\xBC\xFC" + b"\r\n3=" + b"\xBD\xBC\xFC" + gbk(
             "\r\n4=小键盘1\r\n5=小键盘4\r\n6=小键盘7\r\n[keys]\r\n1=65\r\n2=189\r\n3=189\r\n4=97\r\n5=100\r\n6=103\r\n"))
         self.assertIn(b"1=A\xBC\xFC\r\n", saved)
+
+    def test_5_a_file_held_by_another_program_at_start_is_not_written_over(self):
+        ini = os.path.join(self.run_dir, "key.ini")
+        with open(ini, "rb") as f:
+            before = f.read()
+        tool = Tool(self.run_dir, lang="C.UTF-8")
+        try:
+            # Held through start-up and every try of the read, then let go while the tool runs.
+            with HeldFile(ini):
+                tool.start()
+                shown = tool.controls()["编辑框1"].wide
+            self.assertTrue(tool.post(WM_CLOSE))
+            self.assertEqual(tool.wait_exit(120), 0)
+        finally:
+            tool.kill()
+        with open(ini, "rb") as f:
+            self.assertEqual(f.read(), before)
+        # Nothing was loaded: the box keeps the text it was made with, not the player's "A键".
+        self.assertEqual(shown, "小键盘8")
 
 
 if __name__ == "__main__":
