@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "remap/game_keys.h"
 #include "remap/key_slots.h"
 
 // Copy of the last record the low-level keyboard hook received (KBDLLHOOKSTRUCT, 20 bytes).
@@ -32,6 +33,10 @@ struct AppState {
   // can be handled before it ends. Until key.ini is loaded the boxes hold none of the player's
   // keys, and until start-up ends the version may still be on its way.
   bool settingsLoaded = false;
+  // The game-only option (选择框3): its state while remapping is on in it, and whether key.ini
+  // holds it or the player changed it this run, so a key.ini that never had it keeps its bytes.
+  GameKeys gameKeys;
+  bool gameOnlyChosen = false;
   bool startupEnded = false;
   bool activatedDuringStartup = false;
 

@@ -42,22 +42,27 @@ void SettingsFile::ensureFile() {
   if (store.createFile(path, defaultContent())) store.setHidden(path);
 }
 
-void SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window) {
+void SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window, bool* gameOnlyChosen) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     window.setText(slots[i].keyBox, readEntry(keyNameSection, std::to_string(i + 1)));
   }
   for (std::size_t i = 0; i < slots.size(); ++i) {
     slots[i].keyCodeText = readEntry(keyCodeSection, std::to_string(i + 1));
   }
+  if (!gameOnlyChosen) return;
+  const Text gameOnly = readEntry(gameOnlySection, gameOnlyEntry);
+  *gameOnlyChosen = !gameOnly.empty();
+  window.setChecked(Control::选择框3, gameOnly == "1");
 }
 
-void SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& window) {
+void SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& window, bool gameOnlyChosen) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     writeEntry(keyNameSection, std::to_string(i + 1), window.text(slots[i].keyBox));
   }
   for (std::size_t i = 0; i < slots.size(); ++i) {
     writeEntry(keyCodeSection, std::to_string(i + 1), slots[i].keyCodeText);
   }
+  if (gameOnlyChosen) writeEntry(gameOnlySection, gameOnlyEntry, window.checked(Control::选择框3) ? "1" : "0");
 }
 
 Text SettingsFile::readEntry(const Text& section, const Text& entry) {

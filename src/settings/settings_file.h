@@ -51,13 +51,18 @@ struct SettingsFile {
   // Creates the file, hidden, with defaultContent when no entry of its name exists.
   // An existing file is never rewritten, repaired or hidden.
   void ensureFile();
-  // Names into key boxes 1 to 6, then codes into slots 1 to 6.
-  void load(std::array<KeySlot, 6>& slots, MainWindowPort& window);
-  // Box texts 1 to 6, then codes 1 to 6; an empty text as an empty value, nothing deleted.
-  void save(const std::array<KeySlot, 6>& slots, MainWindowPort& window);
+  // Names into key boxes 1 to 6, then codes into slots 1 to 6. Given gameOnlyChosen, then also
+  // the game-only option into 选择框3; gameOnlyChosen tells whether the file holds it.
+  void load(std::array<KeySlot, 6>& slots, MainWindowPort& window, bool* gameOnlyChosen = nullptr);
+  // Box texts 1 to 6, then codes 1 to 6; an empty text as an empty value, nothing deleted. Then,
+  // once the file holds the game-only option or the player changed it, the state of 选择框3: a
+  // key.ini that never had the option keeps its twelve entries and nothing more.
+  void save(const std::array<KeySlot, 6>& slots, MainWindowPort& window, bool gameOnlyChosen = false);
   Text readEntry(const Text& section, const Text& entry);
   void writeEntry(const Text& section, const Text& entry, const Text& value);
 };
 
 constexpr const char* keyNameSection = "key";
 constexpr const char* keyCodeSection = "keys";
+constexpr const char* gameOnlySection = "remap";
+constexpr const char* gameOnlyEntry = "gameonly";

@@ -13,6 +13,8 @@
 //   probe wait-gone SECONDS            waits until no window of the class is left
 //   probe dialog                       the open message box: its caption and text, or no-dialog
 //   probe answer BUTTON_ID             clicks a button of the open message box (6 yes, 7 no)
+//   probe foreground HWND              SetForegroundWindow on any top-level window
+//   probe keys VK...                   "VK=1" for each key the system counts as down, "VK=0" else
 #include <windows.h>
 #include <commctrl.h>
 
@@ -111,6 +113,20 @@ int main(int argc, char** argv) {
     const DWORD until = GetTickCount() + static_cast<DWORD>(number(argc, argv, 2) * 1000);
     while (findMain() && GetTickCount() < until) Sleep(50);
     return findMain() ? 1 : 0;
+  }
+
+  // Neither needs the tool's window: the key state is read after the tool has ended too.
+  if (command == "foreground") {
+    HWND target = reinterpret_cast<HWND>(static_cast<INT_PTR>(number(argc, argv, 2)));
+    return SetForegroundWindow(target) ? 0 : 1;
+  }
+  if (command == "keys") {
+    for (int i = 2; i < argc; ++i) {
+      const int vk = static_cast<int>(number(argc, argv, i));
+      std::printf("%s%d=%d", i > 2 ? " " : "", vk, (GetAsyncKeyState(vk) & 0x8000) ? 1 : 0);
+    }
+    std::printf("\n");
+    return 0;
   }
 
   if (command == "dialog" || command == "answer") {

@@ -175,4 +175,42 @@ TEST_F(Settings, NothingIsAskedOfTheSystemForAnEmptySectionEntryOrPath) {
   EXPECT_TRUE(store.calls.empty());
 }
 
+// The game-only option: its own entry in its own section, read and written only by the program's
+// start-up and close, and written only once key.ini holds it or the player changed it.
+struct GameOnlyCase {
+  const char* stored;  // nullptr: no entry
+  bool checked;
+  bool chosen;
+};
+
+TEST_F(Settings, TheGameOnlyOptionIsReadFromItsOwnEntry) {
+  const GameOnlyCase cases[] = {{nullptr, false, false}, {"1", true, true}, {"0", false, true}, {"yes", false, true}};
+  for (const GameOnlyCase& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "no entry");
+    store.entries.clear();
+    if (c.stored) store.entries[{"remap", "gameonly"}] = c.stored;
+    window.checks[Control::选择框3] = !c.checked;
+    bool chosen = !c.chosen;
+    file.load(slots, window, &chosen);
+    EXPECT_EQ(window.checks[Control::选择框3], c.checked);
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(store.calls.back(), "read remap/gameonly C:\\T/key.ini");
+  }
+}
+
+TEST_F(Settings, TheGameOnlyOptionIsWrittenAfterTheTwelveOnlyOnceChosen) {
+  file.save(slots, window, false);
+  EXPECT_EQ(store.calls.size(), 12u);
+  EXPECT_EQ(store.calls.back().rfind("write keys/6=", 0), 0u);
+  store.calls.clear();
+  window.checks[Control::选择框3] = true;
+  file.save(slots, window, true);
+  EXPECT_EQ(store.calls.size(), 13u);
+  EXPECT_EQ(store.calls.back(), "write remap/gameonly=1 C:\\T/key.ini");
+  store.calls.clear();
+  window.checks[Control::选择框3] = false;
+  file.save(slots, window, true);
+  EXPECT_EQ(store.calls.back(), "write remap/gameonly=0 C:\\T/key.ini");
+}
+
 }  // namespace
