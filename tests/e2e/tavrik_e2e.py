@@ -241,6 +241,12 @@ class Tool:
     def focus_window(self):
         xdotool("windowfocus", "--sync", self.window_fields()["x11"])
 
+    def bring_to_front(self):
+        """The keyboard to the tool's window from another Wine window that xdotool gave it: a
+        click alone then leaves it where it was."""
+        probe("foreground")
+        self.focus_window()
+
     def click(self, name):
         click_at(*self.control(name).centre)
 

@@ -179,6 +179,12 @@ class GameOnly(unittest.TestCase):
         type(self).tool = Tool(run_dir=self.tool.run_dir).start()
         self.tool.own_dir = True
         self.assertEqual(self.tool.control("选择框3").checked, 1)
+        # The Windows-key blocker on as well, for the next step: its hook is then the newer one
+        # and runs before the option's.
+        self.tool.bring_to_front()
+        self.tool.select_page(4)
+        self.tool.click("选择框1")
+        wait_for(lambda: self.tool.control("选择框1").checked == 1, 30, what="选择框1 checked")
         self.game.bring_to_front()
         self.tool.key("F8")
         self.tool.wait_text("标签8", ON)
@@ -186,6 +192,17 @@ class GameOnly(unittest.TestCase):
         self.expect(self.game, mark, [("down", KEYPAD_8), ("up", KEYPAD_8)])
         mark = self.press(self.other, "q")
         self.expect(self.other, mark, [("down", Q), ("up", Q)])
+
+    def test_13_the_windows_key_blocker_and_the_option_together(self):
+        # The game's keys still reach the option's hook behind the blocker's, and the left Windows
+        # key reaches neither window.
+        mark = self.press(self.game, "Super_L", "q", "Return", "q", "Return")
+        self.expect(self.game, mark, [("down", KEYPAD_8), ("up", KEYPAD_8), ("down", ENTER), ("up", ENTER),
+                                      ("down", Q), ("up", Q), ("down", ENTER), ("up", ENTER)])
+        self.assertNotIn(91, [vk for _, vk in self.game.events_since(mark)])
+        mark = self.press(self.other, "Super_L", "q")
+        self.expect(self.other, mark, [("down", Q), ("up", Q)])
+        self.assertNotIn(91, [vk for _, vk in self.other.events_since(mark)])
 
 
 if __name__ == "__main__":

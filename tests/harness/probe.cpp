@@ -13,7 +13,7 @@
 //   probe wait-gone SECONDS            waits until no window of the class is left
 //   probe dialog                       the open message box: its caption and text, or no-dialog
 //   probe answer BUTTON_ID             clicks a button of the open message box (6 yes, 7 no)
-//   probe foreground HWND              SetForegroundWindow on any top-level window
+//   probe foreground [HWND]            SetForegroundWindow on any top-level window (the tool's without HWND)
 //   probe keys VK...                   "VK=1" for each key the system counts as down, "VK=0" else
 #include <windows.h>
 #include <commctrl.h>
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
 
   // Neither needs the tool's window: the key state is read after the tool has ended too.
   if (command == "foreground") {
-    HWND target = reinterpret_cast<HWND>(static_cast<INT_PTR>(number(argc, argv, 2)));
+    HWND target = argc > 2 ? reinterpret_cast<HWND>(static_cast<INT_PTR>(number(argc, argv, 2))) : findMain();
     return SetForegroundWindow(target) ? 0 : 1;
   }
   if (command == "keys") {
