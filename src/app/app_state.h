@@ -33,12 +33,12 @@ struct AppState {
   // can be handled before it ends. Until key.ini is loaded the boxes hold none of the player's
   // keys, and until start-up ends the version may still be on its way.
   bool settingsLoaded = false;
+  bool startupEnded = false;
+  bool activatedDuringStartup = false;
   // The game-only option (选择框3): its state while remapping is on in it, and whether key.ini
   // holds it or the player changed it this run, so a key.ini that never had it keeps its bytes.
   GameKeys gameKeys;
   bool gameOnlyChosen = false;
-  bool startupEnded = false;
-  bool activatedDuringStartup = false;
 
   KeySlot& slot(int number) { return slots.at(number - 1); }
   const KeySlot& slot(int number) const { return slots.at(number - 1); }
