@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "remap/game_keys.h"
 #include "remap/key_slots.h"
 
 // Copy of the last record the low-level keyboard hook received (KBDLLHOOKSTRUCT, 20 bytes).
@@ -35,6 +36,10 @@ struct AppState {
   bool settingsLoaded = false;
   bool startupEnded = false;
   bool activatedDuringStartup = false;
+  // The game-only option (选择框3): its state while remapping is on in it, and whether key.ini
+  // holds it or the player changed it this run, so a key.ini that never had it keeps its bytes.
+  GameKeys gameKeys;
+  bool gameOnlyChosen = false;
 
   KeySlot& slot(int number) { return slots.at(number - 1); }
   const KeySlot& slot(int number) const { return slots.at(number - 1); }

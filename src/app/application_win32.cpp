@@ -36,10 +36,12 @@ struct Win32Lifecycle final : LifecycleSteps {
   void fetchAll() override { RemoteTexts::fetchAll(appState, textFetcher); }
   void showAdPage() override { RemoteTexts::showAdPage(appState, mainWindow()); }
   void ensureSettingsFile() override { programSettingsFile().ensureFile(); }
-  bool loadSettings() override { return programSettingsFile().load(appState.slots, mainWindow()); }
+  bool loadSettings() override {
+    return programSettingsFile().load(appState.slots, mainWindow(), &appState.gameOnlyChosen);
+  }
   void registerFixedHotkeys() override { ::registerFixedHotkeys(mainRemapEngine()); }
   void offerUpdate() override { RemoteTexts::offerUpdate(appState, windowsShell(), mainWindow()); }
-  void saveSettings() override { programSettingsFile().save(appState.slots, mainWindow()); }
+  void saveSettings() override { programSettingsFile().save(appState.slots, mainWindow(), appState.gameOnlyChosen); }
   void openExitPage() override { RemoteTexts::openExitPage(appState, windowsShell()); }
   void removeTrayIcon() override { removeProgramTrayIcon(); }
   void releaseHeldKeys() override { releaseHeldHpBars(appState, systemRemapOs()); }
@@ -64,6 +66,7 @@ struct Win32Events final : MainWindowEvents {
     if (c == Control::按钮3) toggleRemap(mainRemapEngine());
     if (c == Control::选择框2) applySwitch(mainRemapEngine());
     if (c == Control::选择框1) applyBlocker(appState, mainWindow(), systemRemapOs());
+    if (c == Control::选择框3) applyGameOnly(mainRemapEngine());
   }
   void keyDown(Control keyBox, std::uint32_t virtualKey) override {
     for (int slot = 1; slot <= 6; ++slot) {

@@ -291,7 +291,8 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       const Control source = controlOf(reinterpret_cast<HWND>(lParam));
       const WORD code = HIWORD(wParam);
       if (eventsOn_ && code == BN_CLICKED &&
-          (source == Control::按钮1 || source == Control::按钮3 || source == Control::选择框1 || source == Control::选择框2)) {
+          (source == Control::按钮1 || source == Control::按钮3 || source == Control::选择框1 || source == Control::选择框2 ||
+           source == Control::选择框3)) {
         events_->clicked(source);
       }
       return 0;

@@ -29,6 +29,7 @@ enum class Control : int {
   选择框2,
   超级链接框1,
   标签1,
+  选择框3,  // after the controls of the original layout, so their control ids stay as they were
   None,  // parent of the top-level controls: the window itself
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/main_window_port.h"
 #include "common/text_numbers.h"
+#include "remap/game_keys.h"
 #include "remap/hp_bars.h"
 
 namespace {
@@ -15,13 +16,24 @@ const Control keyBoxesFromSlot6[] = {Control::编辑框6, Control::编辑框5, C
 const char statusOn[] = "状态: 已改键";
 const char statusOff[] = "状态: 未改键";
 
-void switchOn(const RemapEngine& engine) {
+// The six keys as hotkeys, or in the hook while 选择框3 asks for it.
+void takeSlotKeys(const RemapEngine& engine) {
+  if (engine.window.checked(Control::选择框3) && enterGameOnly(engine)) return;
   for (KeySlot& slot : engine.state.slots) {
     const std::int32_t key = textToInt(slot.keyCodeText);
     slot.hotkeyId = injectedByProgram(engine.state, key)
                         ? declineHotkey(engine.registry, engine.os, engine.owner, engine.sink)
                         : registerHotkey(engine.registry, engine.os, engine.owner, engine.sink, 0, key);
   }
+}
+
+void giveSlotKeysBack(const RemapEngine& engine) {
+  for (KeySlot& slot : engine.state.slots) unregisterHotkey(engine.registry, engine.os, engine.owner, slot.hotkeyId);
+  leaveGameOnly(engine);
+}
+
+void switchOn(const RemapEngine& engine) {
+  takeSlotKeys(engine);
   for (Control box : keyBoxesFromSlot6) engine.window.setEnabled(box, false);
   engine.window.setEnabled(Control::按钮1, false);
   engine.window.setEnabled(Control::按钮3, false);
@@ -30,7 +42,7 @@ void switchOn(const RemapEngine& engine) {
 
 void switchOff(const RemapEngine& engine) {
   for (Control box : keyBoxesFromSlot6) engine.window.setEnabled(box, true);
-  for (KeySlot& slot : engine.state.slots) unregisterHotkey(engine.registry, engine.os, engine.owner, slot.hotkeyId);
+  giveSlotKeysBack(engine);
   engine.window.setEnabled(Control::按钮3, true);
   engine.window.setEnabled(Control::按钮1, true);
   engine.window.setText(Control::标签8, statusOff);
@@ -56,6 +68,14 @@ void applySwitch(const RemapEngine& engine) {
 void toggleRemap(const RemapEngine& engine) {
   engine.window.setChecked(Control::选择框2, !engine.window.checked(Control::选择框2));
   applySwitch(engine);
+}
+
+void applyGameOnly(const RemapEngine& engine) {
+  engine.state.gameOnlyChosen = true;
+  if (!engine.window.checked(Control::选择框2)) return;
+  giveSlotKeysBack(engine);
+  takeSlotKeys(engine);
+  engine.window.setText(Control::标签8, statusOn);
 }
 
 void onHotkey(const RemapEngine& engine, std::int32_t id) {

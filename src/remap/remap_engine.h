@@ -36,6 +36,10 @@ void applySwitch(const RemapEngine& engine);
 // 按钮3 and F8: flips 选择框2 and applies it.
 void toggleRemap(const RemapEngine& engine);
 
+// 选择框3's click: remembers that the player chose, and while remapping is on moves the six keys
+// and Home between hotkeys and the hook of the game-only mode (game_keys.h).
+void applyGameOnly(const RemapEngine& engine);
+
 // The action of a fired hotkey: at most one, since live identifiers are distinct.
 void onHotkey(const RemapEngine& engine, std::int32_t id);
 

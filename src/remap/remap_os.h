@@ -4,6 +4,8 @@
 // Window, procedure and hook handles travel as opaque pointers.
 #include <cstdint>
 
+#include "common/text.h"
+
 struct HotkeyRegistry;
 
 // keybd_event flag of a key release.
@@ -24,4 +26,11 @@ struct RemapOs {
   // The blocker's low-level keyboard hook; null when the system refuses it.
   virtual void* installKeyboardHook() = 0;
   virtual bool removeKeyboardHook(void* hook) = 0;
+  // The game-only mode's low-level keyboard hook (game_keys.h); null when the system refuses it.
+  // Removed with removeKeyboardHook.
+  virtual void* installGameKeyHook() = 0;
+  // Whether the system counts the key as down (GetAsyncKeyState).
+  virtual bool keyIsDown(std::uint8_t virtualKey) = 0;
+  // The class of the root owner of the window in front; empty when no window is in front.
+  virtual Text foregroundOwnerClass() = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/main_window_win32.h"
+#include "remap/game_keys.h"
 #include "remap/win_key_blocker.h"
 
 namespace {
@@ -50,6 +51,22 @@ void* Win32RemapOs::installKeyboardHook() {
 
 bool Win32RemapOs::removeKeyboardHook(void* hook) { return UnhookWindowsHookEx(static_cast<HHOOK>(hook)) != FALSE; }
 
+void* Win32RemapOs::installGameKeyHook() {
+  return SetWindowsHookExA(WH_KEYBOARD_LL, gameKeyHookProc, GetModuleHandleA(nullptr), 0);
+}
+
+Text Win32RemapOs::foregroundOwnerClass() {
+  HWND front = GetForegroundWindow();
+  if (!front) return Text();
+  // A dialog the game owns (its own or the system's) still counts as the game.
+  HWND root = GetAncestor(front, GA_ROOTOWNER);
+  char name[64];
+  const int length = GetClassNameA(root ? root : front, name, sizeof name);
+  return length > 0 ? Text(name, static_cast<std::size_t>(length)) : Text();
+}
+
+bool Win32RemapOs::keyIsDown(std::uint8_t virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
 RemapOs& systemRemapOs() {
   static Win32RemapOs os;
   return os;
@@ -69,6 +86,16 @@ LRESULT CALLBACK hotkeyForwardingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     SendMessageA(asWindow(registry->sinkWindow), hotkeyForwardMessage, wParam, 0);
   }
   return CallWindowProcW(saved, hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK gameKeyHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* record = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    const KeyEvent event{record->vkCode, wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN,
+                         (record->flags & LLKHF_INJECTED) != 0};
+    if (routeGameKey(mainRemapEngine(), event)) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK blockerHookProc(int code, WPARAM wParam, LPARAM lParam) {

@@ -15,6 +15,9 @@ class Win32RemapOs final : public RemapOs {
   void keybdEvent(std::uint8_t virtualKey, std::uint32_t flags) override;
   void* installKeyboardHook() override;
   bool removeKeyboardHook(void* hook) override;
+  void* installGameKeyHook() override;
+  Text foregroundOwnerClass() override;
+  bool keyIsDown(std::uint8_t virtualKey) override;
 };
 
 // The one instance the program uses.
@@ -28,6 +31,9 @@ RemapEngine mainRemapEngine();
 // series is first sent to the sink (so its action has run when this returns), then every message
 // goes on to the saved procedure.
 LRESULT CALLBACK hotkeyForwardingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The game-only mode's WH_KEYBOARD_LL procedure: routeGameKey decides.
+LRESULT CALLBACK gameKeyHookProc(int code, WPARAM wParam, LPARAM lParam);
 
 // The blocker's WH_KEYBOARD_LL procedure; reads appState.keyboardHook and writes appState.hookRecord.
 LRESULT CALLBACK blockerHookProc(int code, WPARAM wParam, LPARAM lParam);

@@ -89,7 +89,7 @@ FileRead SettingsFile::read(Text& content) {
   return result;
 }
 
-bool SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window) {
+bool SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window, bool* gameOnlyChosen) {
   Text content;
   if (path.empty() || read(content) == FileRead::Unreadable) return false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -98,10 +98,15 @@ bool SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     slots[i].keyCodeText = profileValueIn(content, keyCodeSection, std::to_string(i + 1), store);
   }
+  if (gameOnlyChosen) {
+    const Text gameOnly = profileValueIn(content, gameOnlySection, gameOnlyEntry, store);
+    *gameOnlyChosen = !gameOnly.empty();
+    window.setChecked(Control::选择框3, gameOnly == "1");
+  }
   return true;
 }
 
-bool SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& window) {
+bool SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& window, bool gameOnlyChosen) {
   std::vector<ProfileEdit> edits;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     edits.push_back({keyNameSection, std::to_string(i + 1), window.text(slots[i].keyBox)});
@@ -109,6 +114,7 @@ bool SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& win
   for (std::size_t i = 0; i < slots.size(); ++i) {
     edits.push_back({keyCodeSection, std::to_string(i + 1), slots[i].keyCodeText});
   }
+  if (gameOnlyChosen) edits.push_back({gameOnlySection, gameOnlyEntry, window.checked(Control::选择框3) ? "1" : "0"});
   Text content;
   const FileRead before = path.empty() ? FileRead::Unreadable : read(content);
   if (before == FileRead::Unreadable) return false;

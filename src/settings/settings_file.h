@@ -92,13 +92,16 @@ struct SettingsFile {
   // An existing file is never rewritten, repaired or hidden.
   void ensureFile();
   // Names into key boxes 1 to 6, then codes into slots 1 to 6, from one read. A missing file
-  // empties them. False, with nothing loaded, when the file is there but could not be read: a
-  // save would then write over choices the program never saw.
-  bool load(std::array<KeySlot, 6>& slots, MainWindowPort& window);
-  // Box texts 1 to 6, then codes 1 to 6 (an empty text as an empty value, nothing deleted): one
-  // read, the edits in memory, one new file that takes key.ini's place. True when key.ini holds
-  // them; on false it is as it was.
-  bool save(const std::array<KeySlot, 6>& slots, MainWindowPort& window);
+  // empties them. Given gameOnlyChosen, then also the game-only option into 选择框3;
+  // gameOnlyChosen tells whether the file holds it. False, with nothing loaded, when the file is
+  // there but could not be read: a save would then write over choices the program never saw.
+  bool load(std::array<KeySlot, 6>& slots, MainWindowPort& window, bool* gameOnlyChosen = nullptr);
+  // Box texts 1 to 6, then codes 1 to 6 (an empty text as an empty value, nothing deleted), then,
+  // once the file holds the game-only option or the player changed it, the state of 选择框3: a
+  // key.ini that never had the option keeps its twelve entries and nothing more. One read, the
+  // edits in memory, one new file that takes key.ini's place. True when key.ini holds them; on
+  // false it is as it was.
+  bool save(const std::array<KeySlot, 6>& slots, MainWindowPort& window, bool gameOnlyChosen = false);
   // The value of one entry, read from the file.
   Text readEntry(const Text& section, const Text& entry);
 
@@ -108,3 +111,5 @@ struct SettingsFile {
 
 constexpr const char* keyNameSection = "key";
 constexpr const char* keyCodeSection = "keys";
+constexpr const char* gameOnlySection = "remap";
+constexpr const char* gameOnlyEntry = "gameonly";

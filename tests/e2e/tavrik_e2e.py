@@ -241,6 +241,12 @@ class Tool:
     def focus_window(self):
         xdotool("windowfocus", "--sync", self.window_fields()["x11"])
 
+    def bring_to_front(self):
+        """The keyboard to the tool's window from another Wine window that xdotool gave it: a
+        click alone then leaves it where it was."""
+        probe("foreground")
+        self.focus_window()
+
     def click(self, name):
         click_at(*self.control(name).centre)
 
@@ -310,19 +316,24 @@ class HeldFile:
 
 
 class Witness:
-    """Our stand-in for the game: a focused window that logs every key it receives."""
+    """Our stand-in for the game: a focused window that logs every key it receives. window_class
+    "Warcraft III" makes it the game as the tool recognises it; at places its top-left corner."""
 
-    def __init__(self):
+    def __init__(self, window_class=None, at=None):
         self.log = tempfile.mktemp(prefix="witness-", suffix=".log", dir=os.path.join(BUILD, "session"))
         self.process = None
         self.x11 = None
+        self.hwnd = None
+        self.args = ([window_class] if window_class else []) + ([str(v) for v in at] if window_class and at else [])
+        self.at = at if window_class and at else (20, 20)
 
     def __enter__(self):
-        self.process = subprocess.Popen([ENV["WINE64"], os.path.join(HARNESS, "witness.exe"), self.log], env=ENV,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([ENV["WINE64"], os.path.join(HARNESS, "witness.exe"), self.log, *self.args],
+                                        env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, start_new_session=True)
         ready = wait_for(lambda: self._ready(), 60, what="the witness window")
         self.x11 = ready["x11"]
+        self.hwnd = ready["hwnd"]
         return self
 
     def _ready(self):
@@ -349,8 +360,14 @@ class Witness:
 
     def focus(self):
         # A click, as a player gives the game the keyboard: without a window manager Wine does
-        # not always take an X focus change as an activation. The window sits at 20,20 (260 x 120).
-        click_at(150, 90)
+        # not always take an X focus change as an activation. The window is 260 x 120.
+        click_at(self.at[0] + 130, self.at[1] + 70)
+
+    def bring_to_front(self):
+        """The keyboard to this window from another Wine window: xdotool alone may leave it with
+        neither, so the system is told first which window is in front."""
+        probe("foreground", self.hwnd)
+        xdotool("windowfocus", "--sync", self.x11)
 
     def events(self, kind="msg"):
         """(what, vk) of every logged event of one kind, in order."""

@@ -80,6 +80,26 @@ struct FakeRemapOs : RemapOs {
     return liveHooks.erase(hook) == 1;
   }
 
+  void* installGameKeyHook() override {
+    calls.push_back("game hook");
+    if (refuseHooks) return nullptr;
+    void* hook = reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x1000 + ++hooksInstalled));
+    liveHooks.insert(hook);
+    return hook;
+  }
+  // Keys the system counts as down besides those injected here (a key pressed in another window).
+  std::set<std::uint8_t> systemKeysDown;
+  bool keyIsDown(std::uint8_t virtualKey) override {
+    return keysDown.count(virtualKey) != 0 || systemKeysDown.count(virtualKey) != 0;
+  }
+  // The root owner's class of the window in front, as the test sets it.
+  Text frontClass = "Warcraft III";
+  int frontQueries = 0;
+  Text foregroundOwnerClass() override {
+    ++frontQueries;
+    return frontClass;
+  }
+
   // The identifier the system holds for a key without modifiers, 0 when none.
   std::int32_t hotkeyOf(std::int32_t virtualKey) const {
     const auto it = held.find({0, virtualKey});

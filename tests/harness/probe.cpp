@@ -15,6 +15,8 @@
 //   probe answer BUTTON_ID             clicks a button of the open message box (6 yes, 7 no)
 //   probe hold PATH                    opens the file without sharing, as another program can, prints
 //                                      "held", and closes it when a line or the end of standard input comes
+//   probe foreground [HWND]            SetForegroundWindow on any top-level window (the tool's without HWND)
+//   probe keys VK...                   "VK=1" for each key the system counts as down, "VK=0" else
 #include <windows.h>
 #include <commctrl.h>
 
@@ -131,6 +133,20 @@ int main(int argc, char** argv) {
     std::fgets(line, sizeof line, stdin);
     CloseHandle(file);
     std::printf("released\n");
+    return 0;
+  }
+
+  // Neither needs the tool's window: the key state is read after the tool has ended too.
+  if (command == "foreground") {
+    HWND target = argc > 2 ? reinterpret_cast<HWND>(static_cast<INT_PTR>(number(argc, argv, 2))) : findMain();
+    return SetForegroundWindow(target) ? 0 : 1;
+  }
+  if (command == "keys") {
+    for (int i = 2; i < argc; ++i) {
+      const int vk = static_cast<int>(number(argc, argv, i));
+      std::printf("%s%d=%d", i > 2 ? " " : "", vk, (GetAsyncKeyState(vk) & 0x8000) ? 1 : 0);
+    }
+    std::printf("\n");
     return 0;
   }
 

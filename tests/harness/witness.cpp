@@ -1,7 +1,10 @@
 // Stands in for the game: one window that logs every key message it receives, and a low-level
 // keyboard hook that logs every key event on the desktop in its raw order, with times.
 //
-//   witness LOGFILE
+//   witness LOGFILE [CLASS [X Y]]
+//
+// CLASS names the window's class (TavrikWitness unless given; "Warcraft III" stands in for the
+// game itself), X Y its top-left corner (20 20 unless given), so two witnesses can stand side by side.
 //
 // Log lines (flushed one by one):
 //   ready hwnd=H x11=X
@@ -11,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -66,9 +70,11 @@ int main(int argc, char** argv) {
   cls.lpfnWndProc = windowProc;
   cls.hInstance = GetModuleHandleA(nullptr);
   cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  cls.lpszClassName = "TavrikWitness";
+  cls.lpszClassName = argc > 2 ? argv[2] : "TavrikWitness";
   RegisterClassA(&cls);
-  HWND window = CreateWindowExA(0, cls.lpszClassName, "witness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 260, 120,
+  const int left = argc > 4 ? std::atoi(argv[3]) : 20;
+  const int top = argc > 4 ? std::atoi(argv[4]) : 20;
+  HWND window = CreateWindowExA(0, cls.lpszClassName, "witness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, left, top, 260, 120,
                                 nullptr, nullptr, cls.hInstance, nullptr);
   if (!window) return 1;
   hook = SetWindowsHookExA(WH_KEYBOARD_LL, lowLevel, GetModuleHandleA(nullptr), 0);

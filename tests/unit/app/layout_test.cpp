@@ -45,6 +45,8 @@ const Row expectedRows[] = {
     {C::选择框2, K::CheckBox, C::None, 0, 112, 200, 48, 16, false},
     {C::超级链接框1, K::Hyperlink, C::None, 0, 232, 200, 104, 14, true},
     {C::标签1, K::Label, C::None, 0, 183, 78, 8, 24, false},
+    // Added after the original controls, under 选择框1 on page 附加.
+    {C::选择框3, K::CheckBox, C::分组框5, 0, 24, 80, 240, 32, true},
 };
 
 TEST(Layout, EveryControlHasItsKindParentPageAndRectangle) {
@@ -84,6 +86,8 @@ const TextCase expectedTexts[] = {
     {C::选择框1, "C6 C1 B1 CE 20 77 69 6E 64 6F 77 6E 73 20 BC FC"},                  // 屏蔽 windowns 键
     {C::选择框2, "D1 A1 D4 F1 BF F2"},                                                // 选择框
     {C::标签1, ""},
+    // 只在魔兽窗口中改键，聊天时暂停 (the comma full-width)
+    {C::选择框3, "D6 BB D4 DA C4 A7 CA DE B4 B0 BF DA D6 D0 B8 C4 BC FC A3 AC C1 C4 CC EC CA B1 D4 DD CD A3"},
 };
 
 TEST(Layout, InitialTextsAreTheGbkBytes) {
@@ -117,13 +121,14 @@ TEST(Layout, ColoursAndFonts) {
   EXPECT_EQ(controlSpec(C::超级链接框1).textColour, 0xFF0000u);  // blue
   EXPECT_EQ(controlSpec(C::超级链接框1).text, publisherHost());  // the host the build was made for
   for (const ControlSpec& entry : controlLayout()) {
-    const bool songTi = entry.name == C::选择框1 || entry.name == C::标签3;
+    const bool songTi = entry.name == C::选择框1 || entry.name == C::标签3 || entry.name == C::选择框3;
     EXPECT_EQ(entry.font == FontChoice::SongTi, songTi) << entry.layoutName;
   }
   EXPECT_EQ(hexOf(songTiFace), "CB CE CC E5");
-  // Centred captions: the two push buttons and the Windows-key check box, whatever their font.
+  // Centred captions: the two push buttons and the check boxes of page 附加, whatever their font.
   for (const ControlSpec& entry : controlLayout()) {
-    const bool centred = entry.name == C::按钮1 || entry.name == C::按钮3 || entry.name == C::选择框1;
+    const bool centred =
+        entry.name == C::按钮1 || entry.name == C::按钮3 || entry.name == C::选择框1 || entry.name == C::选择框3;
     EXPECT_EQ(entry.align == TextAlign::Centred, centred) << entry.layoutName;
   }
   EXPECT_EQ(songTiHeight, -12);

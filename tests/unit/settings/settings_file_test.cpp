@@ -335,4 +335,38 @@ TEST_F(Settings, NothingIsAskedOfTheSystemForAnEmptySectionEntryOrPath) {
   EXPECT_TRUE(store.calls.empty());
 }
 
+// The game-only option: its own entry in its own section, read and written only by the program's
+// start-up and close, and written only once key.ini holds it or the player changed it.
+struct GameOnlyCase {
+  const char* stored;  // nullptr: no entry
+  bool checked;
+  bool chosen;
+};
+
+TEST_F(Settings, TheGameOnlyOptionIsReadFromItsOwnEntry) {
+  const GameOnlyCase cases[] = {{nullptr, false, false}, {"1", true, true}, {"0", false, true}, {"yes", false, true}};
+  for (const GameOnlyCase& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "no entry");
+    store.files[iniPath] = defaultContent() + (c.stored ? Text("[remap]\r\ngameonly=") + c.stored + "\r\n" : Text());
+    window.checks[Control::选择框3] = !c.checked;
+    bool chosen = !c.chosen;
+    EXPECT_TRUE(file.load(slots, window, &chosen));
+    EXPECT_EQ(window.checks[Control::选择框3], c.checked);
+    EXPECT_EQ(chosen, c.chosen);
+  }
+}
+
+TEST_F(Settings, TheGameOnlyOptionIsWrittenAfterTheTwelveOnlyOnceChosen) {
+  store.files[iniPath] = defaultContent();
+  window.checks[Control::选择框3] = true;
+  fillForSave({"小键盘8", "小键盘5", "小键盘2", "小键盘1", "小键盘4", "小键盘7"}, {"104", "101", "98", "97", "100", "103"});
+  EXPECT_TRUE(file.save(slots, window, false));
+  EXPECT_EQ(store.files[iniPath], defaultContent());
+  EXPECT_TRUE(file.save(slots, window, true));
+  EXPECT_EQ(store.files[iniPath], defaultContent() + "[remap]\r\ngameonly=1\r\n");
+  window.checks[Control::选择框3] = false;
+  EXPECT_TRUE(file.save(slots, window, true));
+  EXPECT_EQ(store.files[iniPath], defaultContent() + "[remap]\r\ngameonly=0\r\n");
+}
+
 }  // namespace

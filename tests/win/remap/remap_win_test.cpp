@@ -357,4 +357,35 @@ TEST(WinKeyBlocker, CheckingTheBoxSwallowsTheLeftWindowsKeyUncheckingGivesItBack
   appState.hookRecord = nullptr;
 }
 
+// The game-only mode asks for the class of the window in front, through the window's root owner.
+TEST(GameOnlyForeground, TheRootOwnersClassOfTheWindowInFront) {
+  HWND game = makeWindow(L"Warcraft III", DefWindowProcW);
+  ASSERT_NE(game, nullptr);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TavrikOwnedDialog";
+  RegisterClassW(&wc);
+  HWND dialog = CreateWindowExW(0, wc.lpszClassName, L"dialog", WS_POPUP | WS_CAPTION, 10, 10, 100, 60, game, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(dialog, nullptr);
+  HWND plain = makeWindow(L"TavrikPlainWindow", DefWindowProcW);
+  ASSERT_NE(plain, nullptr);
+
+  const struct {
+    HWND front;
+    const char* rootOwnerClass;
+  } cases[] = {{game, "Warcraft III"}, {dialog, "Warcraft III"}, {plain, "TavrikPlainWindow"}};
+  for (const auto& c : cases) {
+    ShowWindow(c.front, SW_SHOW);
+    SetForegroundWindow(c.front);
+    pumpUntil([&] { return GetForegroundWindow() == c.front; }, 2000);
+    ASSERT_EQ(GetForegroundWindow(), c.front) << c.rootOwnerClass;
+    EXPECT_EQ(systemRemapOs().foregroundOwnerClass(), c.rootOwnerClass);
+  }
+  DestroyWindow(dialog);
+  DestroyWindow(game);
+  DestroyWindow(plain);
+}
+
 }  // namespace

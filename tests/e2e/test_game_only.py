@@ -1,0 +1,209 @@
+"""Remapping only while the game has the keyboard, paused while the player types in its chat, on
+the real tavrik.exe. Two witnesses stand side by side: one of the game's window class, one an
+ordinary window; both log the keys they receive. Which window has the keyboard is set through the
+system first and then through X, as two Wine windows need it. The key state the system keeps is
+read with GetAsyncKeyState after each change of state and after the tool has ended. One start of
+the tool serves the steps in order, a second one that the option survives a restart."""
+
+import os
+import unittest
+
+from tavrik_e2e import WM_CLOSE, Tool, Witness, gbk, never, probe, wait_for, xdotool
+
+Q, ENTER, ESC, HOME, KEYPAD_8, LEFT_BRACKET, RIGHT_BRACKET = 81, 13, 27, 36, 104, 219, 221
+WATCHED = {Q, ENTER, ESC, HOME, KEYPAD_8, LEFT_BRACKET, RIGHT_BRACKET}
+HELD_KEYS = [Q, HOME, KEYPAD_8, LEFT_BRACKET, RIGHT_BRACKET]
+PAUSED = gbk("状态: 聊天暂停")
+ON = gbk("状态: 已改键")
+OFF = gbk("状态: 未改键")
+
+
+def keys_down():
+    """The watched keys the system counts as down."""
+    code, out = probe("keys", *HELD_KEYS)
+    assert code == 0, out
+    return {int(k) for k, v in (item.split("=") for item in out.split()) if v == "1"}
+
+
+class GameOnly(unittest.TestCase):
+    tool = None
+    game = None
+    other = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.game = Witness("Warcraft III", (20, 20)).__enter__()
+        cls.other = Witness("Notepad", (320, 20)).__enter__()
+        cls.tool = Tool().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tool.__exit__(None, None, None)
+        for witness in (cls.game, cls.other):
+            name = "game" if witness is cls.game else "other"
+            print(f"{name} window received: {[e for e in witness.events() if e[1] in WATCHED]}", flush=True)
+            witness.__exit__(None, None, None)
+
+    def press(self, witness, *keys):
+        """keys pressed with witness in front; the messages of the watched keys it got for them."""
+        witness.bring_to_front()
+        mark = witness.mark()
+        for key in keys:
+            self.tool.key(key)
+        return mark
+
+    def expect(self, witness, mark, expected):
+        self.assertEqual(witness.wait_keys(mark, expected, WATCHED), expected)
+        never(lambda: [e for e in witness.events_since(mark) if e[1] in WATCHED][len(expected):], 0.5,
+              what="more than expected arrived")
+
+    def test_01_option_on_then_remapping_on(self):
+        self.assertEqual(os.path.getsize(os.path.join(self.tool.run_dir, "key.ini")), 121)
+        self.tool.select_page(2)
+        self.tool.click("编辑框1")
+        wait_for(lambda: self.tool.control("编辑框1").focused, 30, what="focus in 编辑框1")
+        self.tool.key("q")
+        self.tool.wait_text("编辑框1", gbk("Q键"))
+        self.tool.select_page(4)
+        box = self.tool.control("选择框3")
+        self.assertEqual(box.wide, "只在魔兽窗口中改键，聊天时暂停")
+        self.assertEqual(box.checked, 0)
+        self.tool.click("选择框3")
+        wait_for(lambda: self.tool.control("选择框3").checked == 1, 30, what="选择框3 checked")
+        self.game.bring_to_front()
+        self.tool.key("F8")
+        self.tool.wait_text("标签8", ON)
+
+    def test_02_in_the_game_q_is_keypad_8(self):
+        mark = self.press(self.game, "q")
+        self.expect(self.game, mark, [("down", KEYPAD_8), ("up", KEYPAD_8)])
+
+    def test_03_in_another_window_q_and_home_are_themselves(self):
+        mark = self.press(self.other, "q", "Home")
+        self.expect(self.other, mark, [("down", Q), ("up", Q), ("down", HOME), ("up", HOME)])
+
+    def test_04_enter_pauses_and_a_second_enter_resumes(self):
+        mark = self.press(self.game, "Return")
+        self.tool.wait_text("标签8", PAUSED)
+        self.tool.key("q")
+        self.tool.key("Return")
+        self.tool.wait_text("标签8", ON)
+        self.tool.key("q")
+        self.expect(self.game, mark, [("down", ENTER), ("up", ENTER), ("down", Q), ("up", Q), ("down", ENTER),
+                                      ("up", ENTER), ("down", KEYPAD_8), ("up", KEYPAD_8)])
+
+    def test_05_esc_ends_the_pause_too(self):
+        mark = self.press(self.game, "Return")
+        self.tool.wait_text("标签8", PAUSED)
+        self.tool.key("Escape")
+        self.tool.wait_text("标签8", ON)
+        self.tool.key("q")
+        self.expect(self.game, mark, [("down", ENTER), ("up", ENTER), ("down", ESC), ("up", ESC), ("down", KEYPAD_8),
+                                      ("up", KEYPAD_8)])
+
+    def test_06_switching_away_and_back_ends_the_pause(self):
+        game_mark = self.press(self.game, "Return")
+        self.tool.wait_text("标签8", PAUSED)
+        other_mark = self.press(self.other, "q")
+        self.tool.wait_text("标签8", ON)
+        self.expect(self.other, other_mark, [("down", Q), ("up", Q)])
+        self.game.bring_to_front()
+        self.tool.key("q")
+        self.expect(self.game, game_mark, [("down", ENTER), ("up", ENTER), ("down", KEYPAD_8), ("up", KEYPAD_8)])
+
+    def hold_bars(self):
+        mark = self.press(self.game, "Home")
+        self.game.wait_keys(mark, [("down", LEFT_BRACKET), ("down", RIGHT_BRACKET)], WATCHED)
+        self.assertEqual(wait_for(lambda: keys_down() or None, 10, what="the bars held"), {LEFT_BRACKET, RIGHT_BRACKET})
+
+    def assert_nothing_held(self):
+        try:
+            wait_for(lambda: not keys_down(), 10, what="no key held")
+        finally:
+            self.assertEqual(keys_down(), set())
+
+    def test_07_the_bars_are_let_go_when_the_chat_opens(self):
+        self.hold_bars()
+        self.tool.key("Return")
+        self.tool.wait_text("标签8", PAUSED)
+        self.assert_nothing_held()
+        self.tool.key("Escape")
+        self.tool.wait_text("标签8", ON)
+
+    def test_08_the_bars_are_let_go_at_the_first_key_in_another_window(self):
+        self.hold_bars()
+        self.press(self.other, "q")
+        self.assert_nothing_held()
+
+    def test_09_the_bars_are_let_go_when_f8_switches_off(self):
+        self.hold_bars()
+        self.tool.key("F8")
+        self.tool.wait_text("标签8", OFF)
+        self.assert_nothing_held()
+        self.tool.key("F8")
+        self.tool.wait_text("标签8", ON)
+
+    def test_10_a_key_held_across_a_change_of_window_is_not_left_down(self):
+        # Down in the game, so the tool's; up in the other window. Wine has copied the held Q into
+        # the system's key state when the other window got the keyboard: its key-up then passes.
+        game_mark = self.press(self.game, "Escape")
+        xdotool("keydown", "q")
+        self.game.wait_keys(game_mark, [("down", ESC), ("up", ESC), ("down", KEYPAD_8), ("up", KEYPAD_8)], WATCHED)
+        self.press(self.other)
+        xdotool("keyup", "q")
+        self.assert_nothing_held()
+        self.assertNotIn(("down", Q), self.game.events_since(game_mark))
+        # Down in the other window, so its own; up in the game: the key-up passes too.
+        other_mark = self.other.mark()
+        xdotool("keydown", "q")
+        self.other.wait_keys(other_mark, [("down", Q)], WATCHED)
+        game_mark = self.game.mark()
+        self.game.bring_to_front()
+        xdotool("keyup", "q")
+        self.game.wait_keys(game_mark, [("up", Q)], WATCHED)
+        self.assert_nothing_held()
+        self.assertEqual([e for e in self.game.events_since(game_mark) if e[1] in WATCHED], [("up", Q)])
+
+    def test_11_closing_with_the_bars_held_lets_them_go_and_keeps_the_option(self):
+        self.hold_bars()
+        self.assertTrue(self.tool.post(WM_CLOSE))
+        self.assertEqual(self.tool.wait_exit(120), 0)
+        self.assert_nothing_held()
+        with open(os.path.join(self.tool.run_dir, "key.ini"), "rb") as f:
+            saved = f.read()
+        self.assertTrue(saved.startswith(b"[key]\r\n1=Q" + gbk("键") + b"\r\n2=" + gbk("小键盘5")), saved)
+        self.assertIn(b"[keys]\r\n1=81\r\n2=101\r\n3=98\r\n4=97\r\n5=100\r\n6=103\r\n", saved)
+        self.assertTrue(saved.endswith(b"[remap]\r\ngameonly=1\r\n"), saved)
+
+    def test_12_the_option_survives_a_restart(self):
+        type(self).tool = Tool(run_dir=self.tool.run_dir).start()
+        self.tool.own_dir = True
+        self.assertEqual(self.tool.control("选择框3").checked, 1)
+        # The Windows-key blocker on as well, for the next step: its hook is then the newer one
+        # and runs before the option's.
+        self.tool.bring_to_front()
+        self.tool.select_page(4)
+        self.tool.click("选择框1")
+        wait_for(lambda: self.tool.control("选择框1").checked == 1, 30, what="选择框1 checked")
+        self.game.bring_to_front()
+        self.tool.key("F8")
+        self.tool.wait_text("标签8", ON)
+        mark = self.press(self.game, "q")
+        self.expect(self.game, mark, [("down", KEYPAD_8), ("up", KEYPAD_8)])
+        mark = self.press(self.other, "q")
+        self.expect(self.other, mark, [("down", Q), ("up", Q)])
+
+    def test_13_the_windows_key_blocker_and_the_option_together(self):
+        # The game's keys still reach the option's hook behind the blocker's, and the left Windows
+        # key reaches neither window.
+        mark = self.press(self.game, "Super_L", "q", "Return", "q", "Return")
+        self.expect(self.game, mark, [("down", KEYPAD_8), ("up", KEYPAD_8), ("down", ENTER), ("up", ENTER),
+                                      ("down", Q), ("up", Q), ("down", ENTER), ("up", ENTER)])
+        self.assertNotIn(91, [vk for _, vk in self.game.events_since(mark)])
+        mark = self.press(self.other, "Super_L", "q")
+        self.expect(self.other, mark, [("down", Q), ("up", Q)])
+        self.assertNotIn(91, [vk for _, vk in self.other.events_since(mark)])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2, failfast=True)
