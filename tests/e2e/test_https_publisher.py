@@ -8,8 +8,7 @@ import tempfile
 import time
 import unittest
 
-from tavrik_e2e import BUILD, HARNESS, START_TIMEOUT, WM_CLOSE, Tool, gbk, log_mark, never, opened_since, probe, \
-    run64, wait_for
+from tavrik_e2e import BUILD, HARNESS, WM_CLOSE, Tool, gbk, log_mark, never, opened_since, probe, run64, wait_for
 from tls_publisher import Certificates, Redirect, SilentServer, TlsServer, TrustedCA
 
 TLS_PORT = int(os.environ.get("TAVRIK_TLS_LOOPBACK_PORT", "47832"))
