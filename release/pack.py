@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Packs the release: a zip with tavrik.exe and the player's readme, and SHA256SUMS beside it.
 
-    pack.py TAVRIK_EXE VERSION PUBLISHER_HOST OUT_DIR
+    pack.py TAVRIK_EXE VERSION PUBLISHER_HOST OUT_DIR [http|https]
 
 The same inputs give the same bytes: the entries in a fixed order, with the time of the last
 commit (SOURCE_DATE_EPOCH) and fixed attributes. The readme (release/readme.txt beside this
 script) becomes UTF-8 with a byte-order mark and CR LF line ends, so that Notepad shows the Chinese;
 its lines marked [publisher] are kept for a build with a real publisher host, those marked
-[reserved] for one with a reserved .example host."""
+[reserved] for one with a reserved .example host, and after that marker, lines marked [http] or
+[https] only for a build that reaches its server that way (http unless the last argument says https)."""
 
 import hashlib
 import os
@@ -23,15 +24,23 @@ def is_reserved(host):
     return name == "example" or name.endswith(".example")
 
 
-def player_readme(version, host):
+def _marked(line, keep, drop):
+    """The line without the kept marker, or None when it carries the dropped one."""
+    if line.startswith(drop):
+        return None
+    return line[len(keep):].removeprefix(" ") if line.startswith(keep) else line
+
+
+def player_readme(version, host, scheme="http"):
     keep, drop = ("[reserved]", "[publisher]") if is_reserved(host) else ("[publisher]", "[reserved]")
+    keep_scheme, drop_scheme = ("[https]", "[http]") if scheme == "https" else ("[http]", "[https]")
     lines = []
     with open(os.path.join(HERE, "readme.txt"), encoding="utf-8") as f:
         for line in f.read().splitlines():
-            if line.startswith(drop):
+            line = _marked(line, keep, drop)
+            line = None if line is None else _marked(line, keep_scheme, drop_scheme)
+            if line is None:
                 continue
-            if line.startswith(keep):
-                line = line[len(keep):].removeprefix(" ")
             lines.append(line.replace("@VERSION@", version).replace("@HOST@", host))
     return "\ufeff" + "".join(line + "\r\n" for line in lines)
 
@@ -45,15 +54,16 @@ def entry(name, when):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6) or sys.argv[5:] not in ([], ["http"], ["https"]):
         sys.exit(__doc__)
-    exe_path, version, host, out = sys.argv[1:]
+    exe_path, version, host, out = sys.argv[1:5]
+    scheme = sys.argv[5] if len(sys.argv) == 6 else "http"
     epoch = int(os.environ["SOURCE_DATE_EPOCH"])
     # Zip times are local times from 1980 on, in 2-second steps; the commit's time in UTC.
     when = max(time.gmtime(epoch)[:6], (1980, 1, 1, 0, 0, 0))
     with open(exe_path, "rb") as f:
         exe = f.read()
-    readme = player_readme(version, host).encode("utf-8")
+    readme = player_readme(version, host, scheme).encode("utf-8")
 
     os.makedirs(out, exist_ok=True)
     name = f"tavrik-{version}-win32.zip"

@@ -39,6 +39,9 @@ int truncatedToInt(double value) {
   return static_cast<int>(value);
 }
 
+constexpr char secureScheme[] = "https://";
+constexpr std::size_t secureSchemeLength = sizeof secureScheme - 1;
+
 const char* const defaultAccept =
     "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
@@ -120,9 +123,11 @@ std::vector<CookieLine> cookieLinesOf(const Text& rawHeaders) {
   return cookies;
 }
 
+bool HttpFetcher::isSecure(const Text& url) { return url.compare(0, secureSchemeLength, secureScheme) == 0; }
+
 Text HttpFetcher::hostOf(const Text& url, bool keepPort) {
   const std::size_t scheme = findText(url, "http://");
-  const std::size_t begin = scheme == notFound ? 0 : scheme + 7;
+  const std::size_t begin = isSecure(url) ? secureSchemeLength : scheme == notFound ? 0 : scheme + 7;
   const std::size_t slash = findText(url, "/", begin);
   Text host = begin >= url.size() ? Text() : url.substr(begin, slash == notFound ? Text::npos : slash - begin);
   if (!keepPort) {
@@ -133,8 +138,9 @@ Text HttpFetcher::hostOf(const Text& url, bool keepPort) {
 }
 
 Text HttpFetcher::pathOf(const Text& url) {
-  // The host is looked for from the very start of the URL, not after "http://".
-  const std::size_t host = findText(url, hostOf(url, false), 0, true);
+  // The host is looked for from the very start of the URL, not after "http://"; in a secure URL
+  // only after "https://", where it cannot be found inside the scheme.
+  const std::size_t host = findText(url, hostOf(url, false), isSecure(url) ? secureSchemeLength : 0, true);
   if (host == notFound) return "/";
   const std::size_t slash = findText(url, "/", host);
   return slash == notFound ? Text("/") : url.substr(slash);
@@ -143,6 +149,10 @@ Text HttpFetcher::pathOf(const Text& url) {
 int HttpFetcher::portOf(const Text& url) {
   const Text host = hostOf(url, true);
   const std::size_t colon = findText(host, ":");
-  if (colon == notFound) return 80;
+  if (colon == notFound) return isSecure(url) ? 443 : 80;
   return truncatedToInt(leadingNumber(host.substr(colon + 1)));
+}
+
+bool stayedOnHttps(const Text& finalUrl, bool channelSecure) {
+  return channelSecure && finalUrl.compare(0, secureSchemeLength, secureScheme) == 0;
 }

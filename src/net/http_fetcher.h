@@ -37,9 +37,16 @@ struct HttpFetcher {
   static Text hostOf(const Text& url, bool keepPort);
   // Begins with "/".
   static Text pathOf(const Text& url);
-  // 80 unless the host carries ":port".
+  // 80 (443 for https) unless the host carries ":port".
   static int portOf(const Text& url);
+  // Begins with "https://" (lower case, as "http://" is recognised): the request goes over TLS,
+  // with the system's certificate checks.
+  static bool isSecure(const Text& url);
 };
+
+// A secure request's response counts only when it still came over TLS: WinINet follows a
+// redirect from https to plain http without a word. finalUrl is where the response came from.
+bool stayedOnHttps(const Text& finalUrl, bool channelSecure);
 
 // Byte searches over ANSI texts: positions count from 0, a match never begins on the trail byte
 // of a GBK double-byte character, and ignoreCase folds ASCII letters only.

@@ -26,6 +26,7 @@ struct WinInet {
   decltype(&::HttpQueryInfoA) queryInfo = nullptr;
   decltype(&::InternetSetCookieA) setCookie = nullptr;
   decltype(&::InternetSetOptionA) setOption = nullptr;
+  decltype(&::InternetQueryOptionA) queryOption = nullptr;
   decltype(&::InternetCloseHandle) closeHandle = nullptr;
   bool complete = false;
 };
@@ -46,6 +47,7 @@ const WinInet& winInet() {
                  bind(library, "HttpOpenRequestA", w.openRequest) && bind(library, "HttpSendRequestA", w.sendRequest) &&
                  bind(library, "InternetReadFile", w.readFile) && bind(library, "HttpQueryInfoA", w.queryInfo) &&
                  bind(library, "InternetSetCookieA", w.setCookie) && bind(library, "InternetSetOptionA", w.setOption) &&
+                 bind(library, "InternetQueryOptionA", w.queryOption) &&
                  bind(library, "InternetCloseHandle", w.closeHandle);
     return w;
   }();
@@ -111,6 +113,18 @@ void boundNetworkWaits(const WinInet& api, HINTERNET handle, DWORD milliseconds)
   }
 }
 
+// Where the response really came from, once WinINet has followed any redirects, and whether over
+// TLS. Both are asked: a redirect to plain http changes the one and, on the new connection, the other.
+bool responseStayedOnHttps(const WinInet& api, HINTERNET request) {
+  char url[INTERNET_MAX_URL_LENGTH + 1] = {};
+  DWORD length = INTERNET_MAX_URL_LENGTH;
+  if (!api.queryOption(request, INTERNET_OPTION_URL, url, &length)) return false;
+  DWORD flags = 0;
+  DWORD size = sizeof flags;
+  if (!api.queryOption(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) return false;
+  return stayedOnHttps(url, (flags & SECURITY_FLAG_SECURE) != 0);
+}
+
 // The request as far as the result record; false when there is no result to hand back.
 bool performRequest(FetchJob& job, const FetchRequest& request, InternetHandles& handles, Text& host, Text& rawHeaders,
                     HandoffBuffer& result) {
@@ -130,8 +144,10 @@ bool performRequest(FetchJob& job, const FetchRequest& request, InternetHandles&
   if (!handles.connection) return false;
   boundNetworkWaits(api, handles.connection, job.waitMilliseconds);
 
+  // A secure request leaves every certificate check on: a certificate that fails them fails the send.
+  const bool secure = HttpFetcher::isSecure(request.url);
   handles.request = api.openRequest(handles.connection, orNull(request.method), path.c_str(), "HTTP/1.1", nullptr,
-                                    nullptr, INTERNET_FLAG_RELOAD, 0);
+                                    nullptr, INTERNET_FLAG_RELOAD | (secure ? INTERNET_FLAG_SECURE : 0), 0);
   if (!handles.request) return false;
   boundNetworkWaits(api, handles.request, job.waitMilliseconds);
 
@@ -144,6 +160,7 @@ bool performRequest(FetchJob& job, const FetchRequest& request, InternetHandles&
                        posting ? static_cast<DWORD>(request.body.size()) : 0)) {
     return false;
   }
+  if (secure && !responseStayedOnHttps(api, handles.request)) return false;
 
   GrowableBytes body(job.bodyLimit);
   for (;;) {
@@ -195,7 +212,7 @@ DWORD WINAPI runWorker(LPVOID parameter) {
         handles.close();
         // Cookies only from a result the caller could still take: an abandoned fetch leaves
         // nothing in the cookie store for a later request to carry.
-        const Text site = "http://" + host;
+        const Text site = (HttpFetcher::isSecure(request.url) ? "https://" : "http://") + host;
         for (const CookieLine& cookie : cookieLinesOf(rawHeaders)) {
           if (job.abandoned.load()) break;
           api.setCookie(site.c_str(), orNull(cookie.name), orNull(cookie.data));

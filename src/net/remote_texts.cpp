@@ -58,8 +58,12 @@ bool isNewerVersion(float remoteVersion) {
   return static_cast<double>(remoteVersion) - ownVersion > updateMargin;
 }
 
-bool isWebAddress(const Text& address) {
-  return startsWithIgnoringCase(address, "http://") || startsWithIgnoringCase(address, "https://");
+bool isWebAddress(const Text& address, bool httpsOnly) {
+  return startsWithIgnoringCase(address, "https://") || (!httpsOnly && startsWithIgnoringCase(address, "http://"));
+}
+
+bool nothingArrived(const AppState& state) {
+  return state.remoteVersion == 0.0f && state.exitPageUrl.empty() && state.downloadUrl.empty() && state.adPageUrl.empty();
 }
 
 void openUrl(RemoteShell& shell, const Text& address) {
@@ -77,7 +81,15 @@ void fetchAll(AppState& state, TextFetcher& fetcher) {
 }
 
 void showAdPage(const AppState& state, MainWindowPort& window) {
-  window.setHtmlAddress(isWebAddress(state.adPageUrl) ? state.adPageUrl : defaultAdPageUrl());
+  if (isWebAddress(state.adPageUrl)) {
+    window.setHtmlAddress(state.adPageUrl);
+    return;
+  }
+  // An https build that got nothing at all from its publisher points the view nowhere. The default
+  // page would fail the same way, and where its certificate is what failed, the browser asks the
+  // player whether to go on anyway: a question the texts never put.
+  if (publisherHttpsOnly() && nothingArrived(state)) return;
+  window.setHtmlAddress(defaultAdPageUrl());
 }
 
 void offerUpdate(const AppState& state, RemoteShell& shell, MainWindowPort& window) {

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/main_window_port.h"
 #include "common/text.h"
+#include "net/publisher.h"
 
 // The one fetch the remote texts need; the real one is HttpFetcher::fetch.
 struct TextFetcher {
@@ -29,7 +30,7 @@ constexpr double updateMargin = 0.0000001;
 extern const char* const updateQuestionText;
 extern const char* const updateQuestionCaption;
 
-// "http://" + publisherHost + path.
+// publisherScheme + publisherHost + path.
 Text publisherUrl(const char* path);
 Text defaultAdPageUrl();
 
@@ -47,8 +48,12 @@ float textToFloat(const Text& text);
 // Above ownVersion by more than updateMargin, in double precision.
 bool isNewerVersion(float remoteVersion);
 // Only web addresses leave the program: the server's texts must not make the shell start a
-// local program, a script or a network share. "http://" or "https://", letters in any case.
-bool isWebAddress(const Text& address);
+// local program, a script or a network share. "http://" or "https://", letters in any case; with
+// httpsOnly (an https build) "https://" alone.
+bool isWebAddress(const Text& address, bool httpsOnly = publisherHttpsOnly());
+
+// Every text came back empty: the server was not reached, or it sent nothing.
+bool nothingArrived(const AppState& state);
 
 // Hands a web address to the shell byte for byte; anything else is not opened.
 void openUrl(RemoteShell& shell, const Text& address);
@@ -56,7 +61,8 @@ void openUrl(RemoteShell& shell, const Text& address);
 namespace RemoteTexts {
 // The four fetches, one after the other, into the state's fields.
 void fetchAll(AppState& state, TextFetcher& fetcher);
-// The view goes to the server's page when it is a web address, else to the default page.
+// The view goes to the server's page when it is a web address, else to the default page; an
+// https build that got nothing from its server leaves the view alone.
 void showAdPage(const AppState& state, MainWindowPort& window);
 // At the first activation: a newer version brings the question; Yes opens the home page and
 // the download page and ends the program through the window's destruction.

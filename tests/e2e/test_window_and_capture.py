@@ -2,6 +2,7 @@
 link to the home page and the close road. One start of the tool serves the whole file (a 32-bit
 start can take a minute); the steps run in order."""
 
+import os
 import unittest
 
 from tavrik_e2e import WM_CLOSE, Tool, gbk, log_mark, opened_since, wait_for
@@ -108,7 +109,8 @@ class WindowAndCapture(unittest.TestCase):
         # Wine's browser launcher needs a minute to start where 32-bit code is emulated; it ends a
         # bare host with "/".
         opened = wait_for(lambda: opened_since(mark), 300, what="the home page")
-        self.assertEqual([a.rstrip("/") for a in opened], ["http://" + host])
+        scheme = "https://" if os.environ.get("TAVRIK_PUBLISHER_HTTPS") == "1" else "http://"
+        self.assertEqual([a.rstrip("/") for a in opened], [scheme + host])
 
     def test_9_close_request_ends_the_process_with_zero(self):
         self.assertTrue(self.tool.post(WM_CLOSE))

@@ -68,11 +68,24 @@ TEST(UpdateDecision, StrictlyAboveByMoreThanTheMargin) {
 
 TEST(WebAddress, OnlyHttpAndHttpsInAnyLetterCase) {
   for (const char* yes : {"http://h/x", "https://h/x", "HTTP://h", "hTtPs://h/\r\n", "http://"})
-    EXPECT_TRUE(isWebAddress(yes)) << yes;
+    EXPECT_TRUE(isWebAddress(yes, false)) << yes;
   for (const char* no : {"", "\r\n", " http://h", "file:///C:/windows/notepad.exe", "C:\\windows\\notepad.exe",
                          "\\\\server\\share\\x.exe", "mailto:a@b", "ftp://h/x", "http:/h", "https:h", "javascript:x",
                          "ｈttp://h"})
-    EXPECT_FALSE(isWebAddress(no)) << no;
+    EXPECT_FALSE(isWebAddress(no, false)) << no;
+}
+
+TEST(WebAddress, AnHttpsBuildTakesHttpsAlone) {
+  for (const char* yes : {"https://h/x", "hTtPs://h/\r\n", "HTTPS://"}) EXPECT_TRUE(isWebAddress(yes, true)) << yes;
+  for (const char* no : {"http://h/x", "HTTP://h", "http://", " https://h", "https:h", "httpss://h", ""})
+    EXPECT_FALSE(isWebAddress(no, true)) << no;
+}
+
+TEST(WebAddress, TheBuildsOwnRuleAndSchemeAgree) {
+  EXPECT_EQ(isWebAddress("http://h/x"), !publisherHttpsOnly());
+  EXPECT_TRUE(isWebAddress("https://h/x"));
+  EXPECT_EQ(homePageUrl(), publisherScheme() + publisherHost());
+  EXPECT_EQ(publisherScheme(), publisherHttpsOnly() ? "https://" : "http://");
 }
 
 struct FakeFetcher : TextFetcher {
@@ -96,6 +109,8 @@ struct FakeShell : RemoteShell {
 };
 
 const Text site = homePageUrl();
+// A plain-http page the server names: opened in an http build, never in an https one.
+Text plainPageOr(const Text& page, const Text& instead) { return publisherHttpsOnly() ? instead : page; }
 
 class RemoteTextsTest : public ::testing::Test {
  protected:
@@ -119,6 +134,7 @@ TEST_F(RemoteTextsTest, FetchAllGetsTheFourTextsInOrderWithOneSecondEach) {
 }
 
 TEST_F(RemoteTextsTest, AdPageGoesToTheViewOnlyWhenItIsAWebAddress) {
+  state.remoteVersion = 1.5f;  // the server was reached
   const struct {
     Text ad;
     Text shown;
@@ -127,7 +143,8 @@ TEST_F(RemoteTextsTest, AdPageGoesToTheViewOnlyWhenItIsAWebAddress) {
       {"\r\n", site + "/omra/tj.htm"},
       {"file:///C:/windows/notepad.exe", site + "/omra/tj.htm"},
       {"C:\\windows\\notepad.exe", site + "/omra/tj.htm"},
-      {"http://ad/page.htm\r\n", "http://ad/page.htm\r\n"},
+      {"http://ad/page.htm\r\n", plainPageOr("http://ad/page.htm\r\n", site + "/omra/tj.htm")},
+      {"https://ad/page.htm\r\n", "https://ad/page.htm\r\n"},
       {"HTTPS://ad/", "HTTPS://ad/"},
   };
   for (const auto& c : cases) {
@@ -135,6 +152,27 @@ TEST_F(RemoteTextsTest, AdPageGoesToTheViewOnlyWhenItIsAWebAddress) {
     RemoteTexts::showAdPage(state, window);
     EXPECT_EQ(window.htmlAddress, c.shown) << c.ad;
   }
+}
+
+TEST_F(RemoteTextsTest, WithNothingFromTheServerAnHttpsBuildLeavesTheViewAlone) {
+  RemoteTexts::showAdPage(state, window);
+  if (publisherHttpsOnly()) {
+    EXPECT_TRUE(window.calls.empty());
+  } else {
+    EXPECT_EQ(window.htmlAddress, site + "/omra/tj.htm");
+  }
+  // Any text at all means the server was reached: the default page then, in either build.
+  for (const Text& exit : {Text("\r\n"), Text("not a page")}) {
+    AppState reached;
+    reached.exitPageUrl = exit;
+    window.htmlAddress.clear();
+    RemoteTexts::showAdPage(reached, window);
+    EXPECT_EQ(window.htmlAddress, site + "/omra/tj.htm") << exit;
+  }
+  AppState versionOnly;
+  versionOnly.remoteVersion = 1.5f;
+  EXPECT_FALSE(nothingArrived(versionOnly));
+  EXPECT_TRUE(nothingArrived(AppState()));
 }
 
 TEST_F(RemoteTextsTest, NoOfferWithoutANewerVersion) {
@@ -153,8 +191,14 @@ TEST_F(RemoteTextsTest, YesOpensHomeThenDownloadThenEndsThroughDestruction) {
   shell.answerYes = true;
   RemoteTexts::offerUpdate(state, shell, window);
   const std::string question = "ask " + hexOf("发现版本更新 点击是下载更新！否暂不更新") + " / " + hexOf("发现更新！");
-  EXPECT_EQ(shell.calls, (std::vector<std::string>{question, "open " + site, "open http://down/setup.htm\r\n"}));
-  EXPECT_EQ(window.calls, std::vector<std::string>{"requestDestroy"});
+  std::vector<std::string> opened{question, "open " + site};
+  if (!publisherHttpsOnly()) opened.push_back("open http://down/setup.htm\r\n");
+  EXPECT_EQ(shell.calls, opened);
+  shell.calls.clear();
+  state.downloadUrl = "https://down/setup.htm\r\n";
+  RemoteTexts::offerUpdate(state, shell, window);
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{question, "open " + site, "open https://down/setup.htm\r\n"}));
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"requestDestroy", "requestDestroy"}));
   EXPECT_EQ(std::string(updateQuestionText).size(), 39u);
   EXPECT_EQ(std::string(updateQuestionCaption).size(), 10u);
 }
@@ -186,7 +230,8 @@ TEST_F(RemoteTextsTest, ExitPageOpensByteForByteWhenItIsAWebAddress) {
     std::vector<std::string> opened;
   } cases[] = {
       {"", {}},
-      {"http://exit/\r\n", {"open http://exit/\r\n"}},
+      {"http://exit/\r\n", publisherHttpsOnly() ? std::vector<std::string>{} : std::vector<std::string>{"open http://exit/\r\n"}},
+      {"https://exit/\r\n", {"open https://exit/\r\n"}},
       {"C:\\windows\\notepad.exe", {}},
       {"file:///C:/windows/notepad.exe", {}},
       {"\r\n", {}},

@@ -48,7 +48,31 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"http://p/x", "p", "p", "//p/x", 80},
         // A double-byte character keeps its trail byte, even one that looks like a capital.
         UrlCase{"http://A\x81\x41:9/Z", "a\x81\x41", "a\x81\x41:9", "/Z", 9},
-        UrlCase{"ftp://h/x", "ftp", "ftp:", "//h/x", 0}));
+        UrlCase{"ftp://h/x", "ftp", "ftp:", "//h/x", 0},
+        // A secure URL: "https://" in lower case, port 443 unless given, and the host looked for
+        // only after the scheme (the "p" inside "https" is no host).
+        UrlCase{"https://Www.Example.COM:8443/a/b.txt", "www.example.com", "www.example.com:8443", "/a/b.txt", 8443},
+        UrlCase{"https://example.com", "example.com", "example.com", "/", 443},
+        UrlCase{"https://p/x", "p", "p", "/x", 443},
+        UrlCase{"https://127.0.0.1:47832/omra/tc.txt", "127.0.0.1", "127.0.0.1:47832", "/omra/tc.txt", 47832},
+        // In capitals it is no scheme at all, as "HTTP://" is not.
+        UrlCase{"HTTPS://h/x", "https", "https:", "//h/x", 0}));
+
+TEST(SecureUrl, OnlyALowerCaseHttpsSchemeAtTheStart) {
+  EXPECT_TRUE(HttpFetcher::isSecure("https://h/x"));
+  EXPECT_TRUE(HttpFetcher::isSecure("https://"));
+  for (const char* plain : {"http://h/x", "HTTPS://h/x", " https://h/x", "https:/h", "http://h/https://x", ""})
+    EXPECT_FALSE(HttpFetcher::isSecure(plain)) << plain;
+}
+
+TEST(SecureUrl, AResponseCountsOnlyWhenItStillCameOverTls) {
+  EXPECT_TRUE(stayedOnHttps("https://127.0.0.1:8443/omra/tc.txt", true));
+  // Redirected to plain http: the new connection is plain, and the address says so.
+  EXPECT_FALSE(stayedOnHttps("http://127.0.0.1:8080/omra/tc.txt", false));
+  EXPECT_FALSE(stayedOnHttps("http://127.0.0.1:8080/omra/tc.txt", true));
+  EXPECT_FALSE(stayedOnHttps("https://127.0.0.1:8443/omra/tc.txt", false));
+  EXPECT_FALSE(stayedOnHttps("", true));
+}
 
 TEST(TextSearch, NeverMatchesOnATrailByte) {
   // B0 2F is not a GBK pair (2F is no trail byte), but B0 41 is: "A" there is half a character.

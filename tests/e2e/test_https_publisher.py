@@ -1,0 +1,114 @@
+"""The https build of tavrik.exe (TAVRIK_PUBLISHER_HTTPS), made against a TLS publisher on this
+machine's loopback address. The test CA is trusted in the tests' own Wine prefix only; each
+certificate case is a server that fails the system's checks one way. Pages the tool opens are
+written down by the session's browser launcher. Each step starts the tool once."""
+
+import os
+import tempfile
+import time
+import unittest
+
+from tavrik_e2e import BUILD, HARNESS, WM_CLOSE, Tool, gbk, log_mark, never, opened_since, probe, run64, wait_for
+from tls_publisher import Certificates, Redirect, SilentServer, TlsServer, TrustedCA
+
+TLS_PORT = int(os.environ.get("TAVRIK_TLS_LOOPBACK_PORT", "47832"))
+PLAIN_PORT = int(os.environ.get("TAVRIK_LOOPBACK_PORT", "47831"))
+EXE = os.environ.get("TAVRIK_TLS_EXE", os.path.join(os.path.dirname(BUILD), "win-tls", "src", "tavrik.exe"))
+SITE = f"https://127.0.0.1:{TLS_PORT}"
+PLAIN_SITE = f"http://127.0.0.1:{PLAIN_PORT}"
+EXIT_PAGE = f"{SITE}/bye.htm"
+DEFAULT_VIEW_PAGE = "/omra/tj.htm"
+IDNO = 7
+PATHS = ("/omra/omra2ver.txt", "/omra/tc.txt", "/omra/down2.txt", "/omra/ad.txt")
+
+UPDATE_TEXT = gbk("发现版本更新 点击是下载更新！否暂不更新")
+
+
+def dialog():
+    code, out = probe("dialog")
+    return out if code == 0 else None
+
+
+def texts(ad=f"{SITE}/ad.htm"):
+    """Texts that, once taken, show: a newer version (the question) and an exit page."""
+    return dict(zip(PATHS, (b"1.6\r\n", EXIT_PAGE.encode(), f"{SITE}/get.htm".encode(), ad.encode())))
+
+
+class PlainServer(TlsServer):
+    """The same server without TLS, on the plain-http loopback port."""
+
+    def finish_request(self, request, client_address):
+        self.RequestHandlerClass(request, client_address, self)
+
+
+class HttpsPublisher(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.certs = Certificates(tempfile.mkdtemp(prefix="tls-", dir=os.path.join(BUILD, "session")))
+        cls.trust = TrustedCA(run64, os.path.join(HARNESS, "trust_ca.exe"), cls.certs.ca_der).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.trust.__exit__(None, None, None)
+
+    def offers_nothing_and_opens_nothing(self, mark):
+        """A started tool whose texts never arrived: no question, and closing it opens no page."""
+        tool = Tool(exe=EXE)
+        started = time.monotonic()
+        with tool.start():
+            print(f"window after {time.monotonic() - started:.1f} s")
+            time.sleep(2)  # the question would be up by now: it comes at the first activation
+            self.assertIsNone(dialog())
+            self.assertTrue(tool.post(WM_CLOSE))
+            self.assertEqual(tool.wait_exit(120), 0)
+        never(lambda: opened_since(mark), 5, what="a page was opened")
+
+    def test_a_good_certificate_brings_the_texts_and_no_lets_the_tool_run_on_to_the_exit_page(self):
+        mark = log_mark()
+        # The view's page the server names is plain http: an https build never loads it.
+        with TlsServer(self.certs, TLS_PORT, texts(ad=f"{PLAIN_SITE}/ad.htm")) as server, \
+                PlainServer(None, PLAIN_PORT, {"/ad.htm": b"<html></html>"}) as plain:
+            with Tool(exe=EXE) as tool:
+                question = wait_for(dialog, 60, what="the update question")
+                self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
+                probe("answer", IDNO)
+                wait_for(lambda: dialog() is None, 30, what="the question to close")
+                self.assertIsNone(tool.process.poll())
+                self.assertEqual(opened_since(mark), [])
+                self.assertEqual(server.of("request")[:4], list(PATHS))
+                wait_for(lambda: DEFAULT_VIEW_PAGE in server.of("request"), 60, what="the view's default page")
+                self.assertTrue(tool.post(WM_CLOSE))
+                self.assertEqual(tool.wait_exit(120), 0)
+            self.assertEqual(plain.of("request"), [])
+        wait_for(lambda: opened_since(mark) or None, 300, what="the exit page")
+        never(lambda: opened_since(mark)[1:], 5, what="a second opening")
+        self.assertEqual(opened_since(mark), [EXIT_PAGE])
+
+    def test_certificates_that_fail_the_checks_are_a_server_that_cannot_be_reached(self):
+        # Each connection is offered the next failing certificate in turn, so the four texts meet
+        # all three; a text that got through any of them would bring the question or the exit page.
+        failing = ("untrusted", "wrong_name", "expired")
+        mark = log_mark()
+        with TlsServer(self.certs, TLS_PORT, texts(), lambda n: failing[n % len(failing)]) as server:
+            self.offers_nothing_and_opens_nothing(mark)
+            self.assertEqual(sorted(set(server.offered())), sorted(failing))
+            self.assertEqual(server.of("request"), [])
+
+    def test_a_redirect_from_https_to_plain_http_is_refused(self):
+        mark = log_mark()
+        moved = {path: Redirect(PLAIN_SITE + path) for path in PATHS}
+        with TlsServer(self.certs, TLS_PORT, moved) as server, PlainServer(None, PLAIN_PORT, texts()) as plain:
+            self.offers_nothing_and_opens_nothing(mark)
+            self.assertEqual(server.of("request")[:4], list(PATHS))
+            # WinINet followed each redirect and read the plain text; the tool did not take it.
+            self.assertEqual(sorted(set(plain.of("request"))), sorted(PATHS))
+
+    def test_a_server_that_never_completes_the_handshake_still_lets_the_window_come(self):
+        mark = log_mark()
+        with SilentServer(TLS_PORT) as server:
+            self.offers_nothing_and_opens_nothing(mark)
+            self.assertGreaterEqual(server.accepted, 1)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
