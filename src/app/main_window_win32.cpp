@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/glyph_fonts_win32.h"
 #include "app/layout.h"
 #include "app/screen_text_win32.h"
 #include "app/tray_win32.h"
@@ -141,10 +142,13 @@ bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
 
 void Win32MainWindow::createControls() {
   const std::wstring texts = textsOfTheWindow();
-  guiFont_ = fontWithGlyphs(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), texts);
-  songTiFont_ = fontWithGlyphs(CreateFontW(songTiHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, gb2312Charset,
-                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                           DEFAULT_PITCH | FF_DONTCARE, screenText(songTiFace).c_str()),
+  // The stock font is the system's and is never deleted; a fallback for it is the window's own.
+  HFONT stockGui = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  guiFallback_ = glyphFallback(stockGui, texts);
+  guiFont_ = guiFallback_ ? guiFallback_.get() : stockGui;
+  songTiFont_ = fontWithGlyphs(OwnedFont(CreateFontW(songTiHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, gb2312Charset,
+                                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                                     DEFAULT_PITCH | FF_DONTCARE, screenText(songTiFace).c_str())),
                                texts);
   whiteBrush_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 
@@ -160,7 +164,7 @@ void Win32MainWindow::createControls() {
                              instance_, nullptr);
     controls_[i] = h;
     if (!h) continue;
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(entry.font == FontChoice::SongTi ? songTiFont_ : guiFont_), FALSE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(entry.font == FontChoice::SongTi ? songTiFont_.get() : guiFont_), FALSE);
 
     // Controls that hold other controls pass their children's notifications on to the window.
     if (entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::TabControl) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/glyph_fonts_win32.h"
 #include "app/main_window_port.h"
 
 // Private messages of the main window.
@@ -86,8 +87,9 @@ class Win32MainWindow final : public MainWindowPort {
   WNDPROC originalProcs_[controlCount] = {};
   std::uint32_t textColours_[controlCount] = {};
   Text texts_[controlCount];
-  HFONT guiFont_ = nullptr;
-  HFONT songTiFont_ = nullptr;
+  OwnedFont guiFallback_;
+  HFONT guiFont_ = nullptr;  // the stock GUI font, or its fallback
+  OwnedFont songTiFont_;
   HBRUSH whiteBrush_ = nullptr;
   HICON icon_ = nullptr;
   MainWindowEvents* events_ = nullptr;

@@ -4,8 +4,6 @@
 // whose code page is not 936 the Chinese came out as Latin-1 garbage. So every text goes to
 // Windows as UTF-16 made with code page 936 named explicitly, through the functions here, and the
 // program keeps its bytes: nothing it shows is read back from the screen.
-#include <windows.h>
-
 #include <string>
 
 #include "common/text.h"
@@ -14,17 +12,6 @@
 // a key name made from a code of 128 or above) shows as the system's default character.
 std::wstring screenText(const Text& gbk);
 
-// A font like `wanted` that has a glyph for every character of `sample`: `wanted` itself when it
-// has them, else a font of the same height made from the first face that does (Chinese faces
-// first, then any face the system lists for Chinese), else `wanted` after all. Under Wine with a
-// non-Chinese code page the default GUI font draws Chinese as boxes, and "宋体" can resolve to a
-// face whose Chinese glyphs come without ASCII ones; neither is taken on trust.
-HFONT fontWithGlyphs(HFONT wanted, const std::wstring& sample);
-
 // The message of a start-up that cannot go on (no window, no memory): converted into fixed buffers,
 // since it may have to be shown when nothing can be allocated any more.
 void showFatalMessage(const char* gbkText, const char* gbkCaption);
-
-// A message box with the texts converted. The box's own controls are given a font with the glyphs
-// of their texts where theirs lacks them, so the question and its Yes and No read right too.
-int showMessageBox(HWND owner, const Text& text, const Text& caption, UINT style);

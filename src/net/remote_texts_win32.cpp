@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "app/glyph_fonts_win32.h"
 #include "app/screen_text_win32.h"
 
 namespace {

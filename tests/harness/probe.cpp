@@ -11,7 +11,8 @@
 //   probe sendto ID MSG [WPARAM [LPARAM]]
 //   probe focus ID                     which control has the focus is read with "controls"
 //   probe wait-gone SECONDS            waits until no window of the class is left
-//   probe dialog                       the open message box: its caption and text, or no-dialog
+//   probe dialog                       the open message box: its caption and text, or no-dialog;
+//                                      rect= and textrect= where the box and its text are on the screen
 //   probe answer BUTTON_ID             clicks a button of the open message box (6 yes, 7 no)
 //   probe hold PATH                    opens the file without sharing, as another program can, prints
 //                                      "held", and closes it when a line or the end of standard input comes
@@ -172,7 +173,13 @@ int main(int argc, char** argv) {
     printWideHex(wideWindowText(box));
     std::printf(" wtext=");
     printWideHex(wideWindowText(GetDlgItem(box, 0xFFFF)));
-    std::printf("\n");
+    // A font of another process cannot be read from here (its handle is that process's), so
+    // whether the text has its glyphs is judged from the pixels where it is drawn.
+    RECT where = {};
+    GetWindowRect(box, &where);
+    std::printf(" rect=%ld,%ld,%ld,%ld", where.left, where.top, where.right - where.left, where.bottom - where.top);
+    GetWindowRect(GetDlgItem(box, 0xFFFF), &where);
+    std::printf(" textrect=%ld,%ld,%ld,%ld\n", where.left, where.top, where.right - where.left, where.bottom - where.top);
     return 0;
   }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Builds tavrik.exe twice, from two copies of the sources in two folders of different names and
-depths, and compares the bytes: the same commit must give the same exe on every machine.
+depths, and compares the bytes: the same commit must give the same exe on every machine. Both are
+built the way a release builds, through scripts/release-env; the second as if the caller's
+environment held build settings of its own, which must not reach the bytes.
 
     reproducible_build.py SOURCE_ROOT WORK_DIR
 
@@ -15,9 +17,11 @@ import time
 
 # What the product is built from; the tests and benchmarks are not part of it.
 PRODUCT_SOURCES = ["CMakeLists.txt", "cmake", "src"]
+# Settings CMake takes from the environment when it configures a build folder for the first time.
+CALLERS_SETTINGS = {"CXXFLAGS": "-O0 -g", "CFLAGS": "-O0 -g", "LDFLAGS": "-Wl,--build-id", "CMAKE_BUILD_TYPE": "Debug"}
 
 
-def build(source_root, checkout):
+def build(source_root, checkout, caller_env):
     os.makedirs(checkout)
     for name in PRODUCT_SOURCES:
         path = os.path.join(source_root, name)
@@ -26,10 +30,11 @@ def build(source_root, checkout):
         else:
             shutil.copy2(path, checkout)
     out = os.path.join(checkout, "build", "win")
-    subprocess.run(["cmake", "-S", checkout, "-B", out, "-G", "Ninja",
+    release_env = os.path.join(source_root, "scripts", "release-env")
+    subprocess.run([release_env, "cmake", "-S", checkout, "-B", out, "-G", "Ninja",
                     "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(checkout, "cmake", "mingw-i686.cmake"),
-                    "-DTAVRIK_BUILD_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["ninja", "-C", out, "tavrik"], check=True, stdout=subprocess.DEVNULL)
+                    "-DTAVRIK_BUILD_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL, env=caller_env)
+    subprocess.run([release_env, "ninja", "-C", out, "tavrik"], check=True, stdout=subprocess.DEVNULL, env=caller_env)
     with open(os.path.join(out, "src", "tavrik.exe"), "rb") as f:
         return f.read()
 
@@ -41,7 +46,8 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     checkouts = [os.path.join(work, "one", "tavrik"), os.path.join(work, "second-machine", "home", "player", "src")]
     started = time.monotonic()
-    exes = [build(source_root, checkout) for checkout in checkouts]
+    envs = [dict(os.environ), dict(os.environ, **CALLERS_SETTINGS)]
+    exes = [build(source_root, checkout, env) for checkout, env in zip(checkouts, envs)]
     print(f"two builds in {time.monotonic() - started:.1f} s, {len(exes[0])} and {len(exes[1])} bytes")
 
     failures = []

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <string>
 
 #include "app/layout.h"
@@ -18,9 +18,10 @@ TEST(Version, CaptionVersionPageTrayTipAndUpdateComparisonSayTheBuildsVersion) {
   const std::string versionPage = controlSpec(Control::标签6).text;
   EXPECT_EQ(versionPage.substr(0, versionPage.find('\r')), "当前版本 Tavrik " + version);
   EXPECT_EQ(trayTip(), "魔兽争霸显血+改键工具 " + version);
-  EXPECT_EQ(ownVersion, std::strtod(version.c_str(), nullptr));
-  // The publisher's server announcing this very version brings no update question.
+  // The publisher's server announcing this very version brings no update question; the next
+  // version it can announce does.
   EXPECT_FALSE(isNewerVersion(textToFloat(version)));
+  EXPECT_TRUE(isNewerVersion(std::nextafter(textToFloat(version), 1000.0f)));
 }
 
 }  // namespace

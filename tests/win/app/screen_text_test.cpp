@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/glyph_fonts_win32.h"
 #include "app/screen_text_win32.h"
 #include "screen_reading.h"
 #include "app/tray.h"
@@ -21,41 +22,139 @@ struct SeenQuestion {
   std::wstring caption;
   std::wstring text;
   std::vector<std::wstring> unreadable;  // texts of the box drawn with a font that lacks their glyphs
+  bool textFits = false;                 // the question's text fits its place, drawn in its font
   bool found = false;
 };
 
-DWORD WINAPI readAndAnswerNo(LPVOID parameter) {
-  auto* seen = static_cast<SeenQuestion*>(parameter);
+constexpr const wchar_t* questionCaption = L"发现更新！";
+constexpr const wchar_t* otherDialogCaption = L"另一个对话框";
+
+HWND waitForDialog(const wchar_t* caption) {
   HWND box = nullptr;
   for (int i = 0; i < 200 && !box; ++i) {
     Sleep(25);
-    box = FindWindowW(L"#32770", nullptr);
+    box = FindWindowW(L"#32770", caption);
   }
+  return box;
+}
+
+// Whether the text, broken into lines as the static control breaks it, fits the control's area.
+bool fitsItsPlace(HWND control) {
+  RECT place = {};
+  GetClientRect(control, &place);
+  RECT needed = {0, 0, place.right, 0};
+  const std::wstring text = shown(control);
+  HDC dc = GetDC(control);
+  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  DrawTextW(dc, text.c_str(), -1, &needed, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return needed.right <= place.right && needed.bottom <= place.bottom;
+}
+
+struct Reader {
+  SeenQuestion seen;
+  bool waitForOtherDialog = false;
+  bool otherDialogWasUp = false;  // the other dialog opened while the question was up
+};
+
+DWORD WINAPI readAndAnswerNo(LPVOID parameter) {
+  auto* reader = static_cast<Reader*>(parameter);
+  SeenQuestion& seen = reader->seen;
+  HWND box = waitForDialog(questionCaption);
   if (!box) return 0;
+  if (reader->waitForOtherDialog) reader->otherDialogWasUp = waitForDialog(otherDialogCaption) != nullptr;
   Sleep(200);  // let the box finish its activation
-  seen->found = true;
-  seen->caption = shown(box);
-  seen->text = shown(GetDlgItem(box, 0xFFFF));
+  seen.found = true;
+  seen.caption = shown(box);
+  seen.text = shown(GetDlgItem(box, 0xFFFF));
+  seen.textFits = fitsItsPlace(GetDlgItem(box, 0xFFFF));
   for (int id : {0xFFFF, IDYES, IDNO}) {
     HWND item = GetDlgItem(box, id);
-    if (item && !fontDrawsAll(item, shown(item))) seen->unreadable.push_back(shown(item));
+    if (item && !fontDrawsAll(item, shown(item))) seen.unreadable.push_back(shown(item));
   }
   PostMessageW(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
   return 0;
 }
 
-TEST(UpdateQuestion, ReadsAsItsChineseWithGlyphsForEveryTextOfTheBox) {
-  SeenQuestion seen;
-  HANDLE reader = CreateThread(nullptr, 0, readAndAnswerNo, &seen, 0, nullptr);
-  ASSERT_NE(reader, nullptr);
+int askTheUpdateQuestion(Reader& reader) {
+  HANDLE thread = CreateThread(nullptr, 0, readAndAnswerNo, &reader, 0, nullptr);
+  if (!thread) return 0;
   const int answer = showMessageBox(nullptr, updateQuestionText, updateQuestionCaption, MB_YESNO | MB_TASKMODAL);
-  WaitForSingleObject(reader, 10000);
-  CloseHandle(reader);
+  WaitForSingleObject(thread, 10000);
+  CloseHandle(thread);
+  return answer;
+}
+
+// Run in prefixes first booted under zh_CN and under C: the box's font comes from the prefix
+// ("MS Shell Dlg" is SimSun in the one and Tahoma in the other), the button texts from the code page.
+TEST(UpdateQuestion, ReadsAsItsChineseWithGlyphsForEveryTextOfTheBox) {
+  Reader reader;
+  const int answer = askTheUpdateQuestion(reader);
+  const SeenQuestion& seen = reader.seen;
   ASSERT_TRUE(seen.found);
   EXPECT_EQ(answer, IDNO);
-  EXPECT_EQ(seen.caption, L"发现更新！");
+  EXPECT_EQ(seen.caption, questionCaption);
   EXPECT_EQ(seen.text, L"发现版本更新 点击是下载更新！否暂不更新");
   EXPECT_TRUE(seen.unreadable.empty()) << "drawn as boxes: " << seen.unreadable.size() << " texts";
+  EXPECT_TRUE(seen.textFits) << "the question is cut off: the box was laid out for another font";
+}
+
+// Another dialog of the thread (such as a script-error dialog of the hidden page) that opens while
+// the question is up keeps the font it was given, and that font outlives the question.
+struct OtherDialog {
+  HWND window = nullptr;
+  HWND label = nullptr;
+  HFONT font = nullptr;
+};
+OtherDialog other;
+
+void CALLBACK openOtherDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  other.window = CreateWindowExW(0, L"#32770", otherDialogCaption, WS_POPUP | WS_CAPTION, 10, 10, 300, 120, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+  other.label = CreateWindowExW(0, L"STATIC", L"脚本错误", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, other.window, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(other.label, WM_SETFONT, reinterpret_cast<WPARAM>(other.font), FALSE);
+  ShowWindow(other.window, SW_SHOW);
+}
+
+TEST(UpdateQuestion, LeavesTheFontsOfAnotherDialogOfTheThreadAlone) {
+  other.font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  ASSERT_FALSE(drawsEveryCharacter(other.font, L"脚本错误")) << "the test needs a font without Chinese";
+  SetTimer(nullptr, 0, 50, openOtherDialog);  // fires inside the question's own message loop
+  Reader reader;
+  reader.waitForOtherDialog = true;
+  EXPECT_EQ(askTheUpdateQuestion(reader), IDNO);
+  ASSERT_TRUE(reader.otherDialogWasUp);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(other.label, WM_GETFONT, 0, 0)), other.font);
+  EXPECT_EQ(GetObjectType(other.font), static_cast<DWORD>(OBJ_FONT));
+  EXPECT_TRUE(reader.seen.unreadable.empty());
+  DestroyWindow(other.window);
+  DeleteObject(other.font);
+}
+
+// A font handed over is kept when it has the glyphs and deleted when a fallback takes its place.
+TEST(FontWithGlyphs, KeepsAFontThatDrawsTheTextAndDeletesOneThatIsReplaced) {
+  const std::wstring chinese = L"发现版本更新 点击是下载更新！否暂不更新";
+  HFONT tahoma = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  ASSERT_FALSE(drawsEveryCharacter(tahoma, chinese));
+  OwnedFont replaced = fontWithGlyphs(OwnedFont(tahoma), chinese);
+  EXPECT_NE(replaced.get(), tahoma);
+  EXPECT_TRUE(drawsEveryCharacter(replaced.get(), chinese));
+  EXPECT_EQ(GetObjectType(tahoma), 0u) << "the replaced font was never deleted";
+  LOGFONTW look = {};
+  ASSERT_TRUE(GetObjectW(replaced.get(), sizeof look, &look));
+  EXPECT_EQ(look.lfHeight, -11);
+
+  const HFONT fitting = replaced.get();
+  OwnedFont kept = fontWithGlyphs(std::move(replaced), chinese);
+  EXPECT_EQ(kept.get(), fitting);
+  EXPECT_EQ(GetObjectType(fitting), static_cast<DWORD>(OBJ_FONT));
+  kept.reset();
+  EXPECT_EQ(GetObjectType(fitting), 0u);
 }
 
 TEST(TrayTip, GoesToTheShellAsItsChineseInTheUnicodeRecord) {
