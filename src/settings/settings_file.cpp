@@ -122,9 +122,14 @@ bool SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& win
   if (before == FileRead::Read && after == content) return true;
   // A new file beside key.ini takes its place only once it holds every byte: a full disk, a crash
   // or a failed step leaves the old file whole.
+  // A virus scanner or a sync client that opens the new file or key.ini the moment it is written
+  // makes the replacement fail for a while: it is tried again as a read is.
   const FilePath replacement = replacementPath(path);
-  if (store.writeFile(replacement, after) && store.replaceFile(replacement, path)) return true;
-  store.removeFile(replacement);
+  for (int tried = 0; tried < readTries; ++tried) {
+    if (tried > 0) store.pause(readPauseMilliseconds);
+    if (store.writeFile(replacement, after) && store.replaceFile(replacement, path)) return true;
+    store.removeFile(replacement);
+  }
   return false;
 }
 

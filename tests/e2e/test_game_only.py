@@ -32,9 +32,17 @@ class GameOnly(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.game = Witness("Warcraft III", (20, 20)).__enter__()
-        cls.other = Witness("Notepad", (320, 20)).__enter__()
-        cls.tool = Tool().start()
+        started = []
+        try:
+            cls.game = Witness("Warcraft III", (20, 20)).__enter__()
+            started.append(cls.game)
+            cls.other = Witness("Notepad", (320, 20)).__enter__()
+            started.append(cls.other)
+            cls.tool = Tool().start()
+        except BaseException:
+            for witness in started:
+                witness.__exit__(None, None, None)
+            raise
 
     @classmethod
     def tearDownClass(cls):
@@ -148,18 +156,24 @@ class GameOnly(unittest.TestCase):
         # the system's key state when the other window got the keyboard: its key-up then passes.
         game_mark = self.press(self.game, "Escape")
         xdotool("keydown", "q")
-        self.game.wait_keys(game_mark, [("down", ESC), ("up", ESC), ("down", KEYPAD_8), ("up", KEYPAD_8)], WATCHED)
-        self.press(self.other)
-        xdotool("keyup", "q")
+        try:
+            self.game.wait_keys(game_mark, [("down", ESC), ("up", ESC), ("down", KEYPAD_8), ("up", KEYPAD_8)],
+                                WATCHED)
+            self.press(self.other)
+        finally:
+            # A failed step must not leave Q down on the desktop the later tests share.
+            xdotool("keyup", "q")
         self.assert_nothing_held()
         self.assertNotIn(("down", Q), self.game.events_since(game_mark))
         # Down in the other window, so its own; up in the game: the key-up passes too.
         other_mark = self.other.mark()
         xdotool("keydown", "q")
-        self.other.wait_keys(other_mark, [("down", Q)], WATCHED)
-        game_mark = self.game.mark()
-        self.game.bring_to_front()
-        xdotool("keyup", "q")
+        try:
+            self.other.wait_keys(other_mark, [("down", Q)], WATCHED)
+            game_mark = self.game.mark()
+            self.game.bring_to_front()
+        finally:
+            xdotool("keyup", "q")
         self.game.wait_keys(game_mark, [("up", Q)], WATCHED)
         self.assert_nothing_held()
         self.assertEqual([e for e in self.game.events_since(game_mark) if e[1] in WATCHED], [("up", Q)])
@@ -179,8 +193,8 @@ class GameOnly(unittest.TestCase):
         type(self).tool = Tool(run_dir=self.tool.run_dir).start()
         self.tool.own_dir = True
         self.assertEqual(self.tool.control("选择框3").checked, 1)
-        # The Windows-key blocker on as well, for the next step: its hook is then the newer one
-        # and runs before the option's.
+        # The Windows-key blocker on as well, for the next step. F8 installs the option's hook after
+        # it, so the option's hook is the newer one and sees every key first.
         self.tool.bring_to_front()
         self.tool.select_page(4)
         self.tool.click("选择框1")
@@ -194,8 +208,8 @@ class GameOnly(unittest.TestCase):
         self.expect(self.other, mark, [("down", Q), ("up", Q)])
 
     def test_13_the_windows_key_blocker_and_the_option_together(self):
-        # The game's keys still reach the option's hook behind the blocker's, and the left Windows
-        # key reaches neither window.
+        # The option's hook passes the left Windows key on to the blocker's behind it, which drops
+        # it: it reaches neither window, and the game's keys are decided as before.
         mark = self.press(self.game, "Super_L", "q", "Return", "q", "Return")
         self.expect(self.game, mark, [("down", KEYPAD_8), ("up", KEYPAD_8), ("down", ENTER), ("up", ENTER),
                                       ("down", Q), ("up", Q), ("down", ENTER), ("up", ENTER)])

@@ -57,11 +57,14 @@ class HttpsPublisher(unittest.TestCase):
         started = time.monotonic()
         with tool.start():
             print(f"window after {time.monotonic() - started:.1f} s")
-            time.sleep(2)  # the question would be up by now: it comes at the first activation
-            self.assertIsNone(dialog())
+            # The question comes at the first activation, as the window shows; watched a while, since
+            # a box in an emulated 32-bit process is slow to appear.
+            never(dialog, 10, what="the update question")
             self.assertTrue(tool.post(WM_CLOSE))
             self.assertEqual(tool.wait_exit(120), 0)
-        never(lambda: opened_since(mark), 5, what="a page was opened")
+        # Wine's browser launcher can take tens of seconds to write an address down where 32-bit
+        # code is emulated.
+        never(lambda: opened_since(mark), 30, what="a page was opened")
 
     def test_a_good_certificate_brings_the_texts_and_no_lets_the_tool_run_on_to_the_exit_page(self):
         mark = log_mark()

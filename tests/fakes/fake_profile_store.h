@@ -66,7 +66,7 @@ struct FakeProfileStore : ProfileStore {
   bool searchFails = false;  // the directory search misses every file
   int unreadableReads = 0;   // reads of an existing file refused before one succeeds; -1: all of them
   bool writeFails = false;   // a write stops half-way, as on a full disk
-  bool replaceFails = false;
+  int refusedReplaces = 0;    // replaces refused (key.ini or the new file held) before one succeeds; -1: all
   std::vector<std::string> calls;
 
   bool fileExists(const FilePath& path) override {
@@ -102,7 +102,11 @@ struct FakeProfileStore : ProfileStore {
   }
   bool replaceFile(const FilePath& from, const FilePath& to) override {
     calls.push_back("replace " + utf8Of(to) + " with " + utf8Of(from));
-    if (replaceFails || !files.count(from)) return false;
+    if (!files.count(from)) return false;
+    if (refusedReplaces != 0) {
+      if (refusedReplaces > 0) --refusedReplaces;
+      return false;
+    }
     files[to] = files[from];
     files.erase(from);
     return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,30 +208,33 @@ TEST_F(Settings, ASaveThatChangesNothingWritesNothing) {
 struct FailingStep {
   const char* what;
   bool writeFails;
-  bool replaceFails;
-  std::vector<std::string> calls;
+  int refusedReplaces;
+  bool saved;
 };
 
-// A full disk stops the write half-way; a replace fails when another program holds key.ini. The
-// old file stays whole either way and the new one is not left behind.
+// A full disk stops the write half-way; a replace is refused while another program holds key.ini
+// or the new file. Each try is made again after a pause, a second in all; a failed save leaves the
+// old file whole and the new one is not left behind.
 TEST_F(Settings, AStepThatFailsLeavesTheOldFileWholeAndNoNewFileBehind) {
   const FailingStep cases[] = {
-      {"the write fails", true, false,
-       {"read C:\\T/key.ini", "write C:\\T/key.ini.new", "remove C:\\T/key.ini.new"}},
-      {"the replace fails", false, true,
-       {"read C:\\T/key.ini", "write C:\\T/key.ini.new", "replace C:\\T/key.ini with C:\\T/key.ini.new",
-        "remove C:\\T/key.ini.new"}},
+      {"the write fails", true, 0, false},
+      {"the replace is refused every time", false, -1, false},
+      {"the replace is refused once", false, 1, true},
   };
+  const Text saved = "[key]\r\n1=A键\r\n2=B键\r\n3=C键\r\n4=D键\r\n5=E键\r\n6=F键\r\n"
+                     "[keys]\r\n1=65\r\n2=66\r\n3=67\r\n4=68\r\n5=69\r\n6=70\r\n";
   for (const FailingStep& c : cases) {
     FakeProfileStore failing;
     failing.files[iniPath] = sixKeys;
     failing.writeFails = c.writeFails;
-    failing.replaceFails = c.replaceFails;
+    failing.refusedReplaces = c.refusedReplaces;
     fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-    EXPECT_FALSE((SettingsFile{failing, iniPath}.save(slots, window))) << c.what;
-    EXPECT_EQ(failing.calls, c.calls) << c.what;
-    EXPECT_EQ(failing.files[iniPath], sixKeys) << c.what;
+    EXPECT_EQ((SettingsFile{failing, iniPath}.save(slots, window)), c.saved) << c.what;
+    EXPECT_EQ(failing.files[iniPath], c.saved ? saved : sixKeys) << c.what;
     EXPECT_EQ(failing.files.count(newPath), 0u) << c.what;
+    const auto pauses = std::count(failing.calls.begin(), failing.calls.end(), "pause 200");
+    EXPECT_EQ(pauses, c.saved ? 1 : readTries - 1) << c.what;
+    EXPECT_EQ(failing.calls.front(), "read C:\\T/key.ini") << c.what;
   }
 }
 
