@@ -153,6 +153,4 @@ int HttpFetcher::portOf(const Text& url) {
   return truncatedToInt(leadingNumber(host.substr(colon + 1)));
 }
 
-bool stayedOnHttps(const Text& finalUrl, bool channelSecure) {
-  return channelSecure && finalUrl.compare(0, secureSchemeLength, secureScheme) == 0;
-}
+bool stayedOnHttps(const Text& finalUrl, bool channelSecure) { return channelSecure && HttpFetcher::isSecure(finalUrl); }

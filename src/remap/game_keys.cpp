@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint32_t enterKey = 13;
 constexpr std::uint32_t escapeKey = 27;
 
-const char statusOn[] = "状态: 已改键";
 const char statusChatPause[] = "状态: 聊天暂停";
 
 bool sameClass(const Text& a, const char* b) {
@@ -148,5 +147,5 @@ void leaveGameOnly(const RemapEngine& engine) {
 void endChatPause(const RemapEngine& engine) {
   if (!engine.state.gameKeys.chatPaused) return;
   engine.state.gameKeys.chatPaused = false;
-  engine.window.setText(Control::标签8, statusOn);
+  engine.window.setText(Control::标签8, statusRemapOn);
 }

@@ -13,7 +13,6 @@ namespace {
 const Control keyBoxesFromSlot6[] = {Control::编辑框6, Control::编辑框5, Control::编辑框4,
                                        Control::编辑框3, Control::编辑框2, Control::编辑框1};
 
-const char statusOn[] = "状态: 已改键";
 const char statusOff[] = "状态: 未改键";
 
 // The six keys as hotkeys, or in the hook while 选择框3 asks for it.
@@ -37,7 +36,7 @@ void switchOn(const RemapEngine& engine) {
   for (Control box : keyBoxesFromSlot6) engine.window.setEnabled(box, false);
   engine.window.setEnabled(Control::按钮1, false);
   engine.window.setEnabled(Control::按钮3, false);
-  engine.window.setText(Control::标签8, statusOn);
+  engine.window.setText(Control::标签8, statusRemapOn);
 }
 
 void switchOff(const RemapEngine& engine) {
@@ -75,7 +74,7 @@ void applyGameOnly(const RemapEngine& engine) {
   if (!engine.window.checked(Control::选择框2)) return;
   giveSlotKeysBack(engine);
   takeSlotKeys(engine);
-  engine.window.setText(Control::标签8, statusOn);
+  engine.window.setText(Control::标签8, statusRemapOn);
 }
 
 void onHotkey(const RemapEngine& engine, std::int32_t id) {

@@ -14,6 +14,9 @@ struct MainWindowPort;
 constexpr std::int32_t homeKey = 36;
 constexpr std::int32_t f8Key = 119;
 
+// The status line while remapping is on: switched on, and again when a chat pause ends.
+constexpr char statusRemapOn[] = "状态: 已改键";
+
 // Everything remapping acts on: the state, the window, the registry, the system, and the two
 // windows every registration names.
 struct RemapEngine {
