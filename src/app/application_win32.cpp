@@ -98,11 +98,9 @@ void enterRunDirectory() {
 }  // namespace
 
 const RemapEngine& mainRemapEngine() {
-  static RemapEngine engine{appState, mainWindow(), hotkeyRegistry, systemRemapOs(), statusLine, nullptr, nullptr};
-  // The window exists from before the first event on; the handles are read again, since a test may
-  // make the window anew.
-  engine.owner = mainWindow().handle();
-  engine.sink = mainWindow().control(Control::hotkeySink);
+  // Made at its first use, the first event of the window, which exists by then.
+  static const RemapEngine engine{appState,   mainWindow(),          hotkeyRegistry,       systemRemapOs(),
+                                  statusLine, mainWindow().handle(), mainWindow().control(Control::hotkeySink)};
   return engine;
 }
 

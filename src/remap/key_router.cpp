@@ -7,13 +7,11 @@
 
 namespace {
 
-void actOn(const RemapEngine& engine, std::uint32_t vkCode) {
-  const KeyTable& table = engine.state.gameKeys.table;
-  const KeyRole role = keyRole(table, vkCode);
+void actOn(const RemapEngine& engine, KeyRole role, std::uint32_t vkCode) {
   if (role == KeyRole::HpBarKey) {
     toggleHpBars(engine.state, engine.os.injector);
   } else if (role == KeyRole::SlotKey) {
-    injectKeyPress(engine.os.injector, table.keypadKeys[vkCode]);
+    injectKeyPress(engine.os.injector, engine.state.gameKeys.table.keypadKeys[vkCode]);
   }
 }
 
@@ -47,13 +45,13 @@ bool routeGameKey(const RemapEngine& engine, const KeyEvent& event) {
     // window, and swallowing its key-up would leave it so.
     return route == KeyRoute::Remap && !engine.os.desktop.keyIsDown(static_cast<std::uint8_t>(event.vkCode));
   }
+  const KeyRole role = keyRole(keys.table, event.vkCode);
   // A repeat keeps the route of the first key-down; a swallowed key repeats its action, as a held
   // hotkey does.
   if (held != KeyRoute::None) {
-    if (held == KeyRoute::Remap) actOn(engine, event.vkCode);
+    if (held == KeyRoute::Remap) actOn(engine, role, event.vkCode);
     return held == KeyRoute::Remap;
   }
-  const KeyRole role = keyRole(keys.table, event.vkCode);
   // Which window is in front matters for the tool's keys, and for any key while a pause runs or
   // the health-bar keys are held: that is how leaving the game is noticed without polling.
   const bool barsHeld = engine.state.hpBarState == HpBarState::Held;
@@ -68,7 +66,7 @@ bool routeGameKey(const RemapEngine& engine, const KeyEvent& event) {
     engine.report.remapChanged(keys.chatPaused ? RemapChange::ChatPauseBegun : RemapChange::ChatPauseEnded);
   }
   held = decision.route;
-  if (decision.route == KeyRoute::Remap) actOn(engine, event.vkCode);
+  if (decision.route == KeyRoute::Remap) actOn(engine, role, event.vkCode);
   return decision.route == KeyRoute::Remap;
 }
 
