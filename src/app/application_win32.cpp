@@ -9,12 +9,17 @@
 #include "app/main_window_win32.h"
 #include "app/message_pump_win32.h"
 #include "app/screen_text_win32.h"
+#include "app/settings_view.h"
+#include "app/status_line.h"
 #include "app/tray.h"
 #include "app/tray_win32.h"
+#include "app/windows_shell_win32.h"
 #include "net/remote_texts_win32.h"
 #include "remap/hp_bars.h"
+#include "remap/key_router.h"
 #include "remap/key_slots.h"
-#include "remap/remap_win32.h"
+#include "remap/remap_os_win32.h"
+#include "remap/remap_switch.h"
 #include "remap/win_key_blocker.h"
 #include "settings/settings_file_win32.h"
 
@@ -29,22 +34,21 @@ namespace {
 
 MainWindowPump messagePump{mainWindow()};
 HttpTextFetcher textFetcher{messagePump};
+StatusLine statusLine{mainWindow()};
 
 // The steps of start-up and of the roads out, each done by the subsystem that owns it.
 struct Win32Lifecycle final : LifecycleSteps {
-  void showTrayIcon() override { showProgramTrayIcon(); }
+  void showTrayIcon() override { showProgramTrayIcon(mainWindow().handle(), mainWindow().iconImage()); }
   void fetchAll() override { RemoteTexts::fetchAll(appState, textFetcher); }
   void showAdPage() override { RemoteTexts::showAdPage(appState, mainWindow()); }
   void ensureSettingsFile() override { programSettingsFile().ensureFile(); }
-  bool loadSettings() override {
-    return programSettingsFile().load(appState.slots, mainWindow(), &appState.gameOnlyChosen);
-  }
+  bool loadSettings() override { return loadKeyIni(programSettingsFile(), appState, mainWindow()); }
   void registerFixedHotkeys() override { ::registerFixedHotkeys(mainRemapEngine()); }
   void offerUpdate() override { RemoteTexts::offerUpdate(appState, windowsShell(), mainWindow()); }
-  void saveSettings() override { programSettingsFile().save(appState.slots, mainWindow(), appState.gameOnlyChosen); }
+  void saveSettings() override { saveKeyIni(programSettingsFile(), appState, mainWindow()); }
   void openExitPage() override { RemoteTexts::openExitPage(appState, windowsShell()); }
   void removeTrayIcon() override { removeProgramTrayIcon(); }
-  void releaseHeldKeys() override { releaseHeldHpBars(appState, systemRemapOs()); }
+  void releaseHeldKeys() override { releaseHeldHpBars(appState, systemRemapOs().injector); }
   void stopEvents() override { mainWindow().stopEvents(); }
   void uninitialiseOle() override { OleUninitialize(); }
   void exitProcess(int code) override { ExitProcess(static_cast<UINT>(code)); }
@@ -62,15 +66,20 @@ struct Win32Events final : MainWindowEvents {
   void canBeClosed() override { onCanBeClosed(appState, lifecycle); }
   void willBeDestroyed() override { onWillBeDestroyed(appState, lifecycle); }
   void clicked(Control c) override {
-    if (c == Control::按钮1) restoreDefaults(appState.slots, mainWindow());
-    if (c == Control::按钮3) toggleRemap(mainRemapEngine());
-    if (c == Control::选择框2) applySwitch(mainRemapEngine());
-    if (c == Control::选择框1) applyBlocker(appState, mainWindow(), systemRemapOs());
-    if (c == Control::选择框3) applyGameOnly(mainRemapEngine());
+    if (c == Control::restoreButton) {
+      restoreDefaults(appState.slots, mainWindow());
+      slotsChanged(appState);
+    }
+    if (c == Control::switchButton) toggleRemap(mainRemapEngine());
+    if (c == Control::remapSwitch) applySwitch(mainRemapEngine());
+    if (c == Control::winKeyBox) applyBlocker(appState, mainWindow(), systemRemapOs().hooks);
+    if (c == Control::gameOnlyBox) applyGameOnly(mainRemapEngine());
   }
   void keyDown(Control keyBox, std::uint32_t virtualKey) override {
     for (int slot = 1; slot <= 6; ++slot) {
-      if (appState.slot(slot).keyBox == keyBox) captureSlotKey(appState.slots, mainWindow(), slot, captureCode(virtualKey));
+      if (appState.slot(slot).keyBox != keyBox) continue;
+      captureSlotKey(appState.slots, mainWindow(), slot, captureCode(virtualKey));
+      slotsChanged(appState);
     }
   }
   void hotkeyFired(std::uint32_t hotkeyId) override { onHotkey(mainRemapEngine(), static_cast<std::int32_t>(hotkeyId)); }
@@ -87,6 +96,13 @@ void enterRunDirectory() {
 }
 
 }  // namespace
+
+const RemapEngine& mainRemapEngine() {
+  // Made at its first use, the first event of the window, which exists by then.
+  static const RemapEngine engine{appState,   mainWindow(),          hotkeyRegistry,       systemRemapOs(),
+                                  statusLine, mainWindow().handle(), mainWindow().control(Control::hotkeySink)};
+  return engine;
+}
 
 int runApplication(HINSTANCE instance) {
   std::set_new_handler(outOfMemory);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/controls.h"
+#include "base/controls.h"
 
 enum class ControlKind { TabControl, GroupBox, WebView, Label, PushButton, KeyBox, CheckBox, Hyperlink };
 

@@ -3,7 +3,7 @@
 AppState appState;
 
 void onCreated(AppState& state, LifecycleSteps& steps) {
-  state.hpBarState = "1";
+  state.hpBarState = HpBarState::Released;
   steps.showTrayIcon();
   steps.fetchAll();
   steps.showAdPage();
@@ -48,7 +48,7 @@ void exitProgram(AppState& state, LifecycleSteps& steps, int code) {
 
 void cleanUp(AppState& state) {
   for (KeySlot& slot : state.slots) Text().swap(slot.keyCodeText);
-  Text().swap(state.hpBarState);
+  state.hpBarState = HpBarState::NotSet;
   Text().swap(state.exitPageUrl);
   Text().swap(state.downloadUrl);
   Text().swap(state.adPageUrl);

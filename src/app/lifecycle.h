@@ -1,7 +1,11 @@
 #pragma once
 // The order in which the program starts and ends. Each step belongs to the subsystem that
 // owns it; the Win32 shell provides them and the tests record them.
-#include "app/app_state.h"
+#include "base/app_state.h"
+
+// The program's state record, with static storage for the whole run. Only the program's own
+// wiring (app/) reaches it by name; every subsystem is handed it.
+extern AppState appState;
 
 struct LifecycleSteps {
   virtual ~LifecycleSteps() = default;

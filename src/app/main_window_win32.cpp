@@ -169,7 +169,7 @@ void Win32MainWindow::createControls() {
     // Controls that hold other controls pass their children's notifications on to the window.
     if (entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::TabControl) {
       originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(containerProc)));
-    } else if (entry.name == Control::标签1) {
+    } else if (entry.name == Control::hotkeySink) {
       originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sinkProc)));
     } else if (entry.kind == ControlKind::Hyperlink) {
       originalProcs_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(linkProc)));
@@ -295,8 +295,8 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       const Control source = controlOf(reinterpret_cast<HWND>(lParam));
       const WORD code = HIWORD(wParam);
       if (eventsOn_ && code == BN_CLICKED &&
-          (source == Control::按钮1 || source == Control::按钮3 || source == Control::选择框1 || source == Control::选择框2 ||
-           source == Control::选择框3)) {
+          (source == Control::restoreButton || source == Control::switchButton || source == Control::winKeyBox ||
+           source == Control::remapSwitch || source == Control::gameOnlyBox)) {
         events_->clicked(source);
       }
       return 0;

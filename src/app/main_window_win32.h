@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "app/glyph_fonts_win32.h"
-#include "app/main_window_port.h"
+#include "base/main_window_port.h"
+#include "remap/hotkey_registry.h"
 
-// Private messages of the main window.
+// Private messages of the main window (and hotkeyForwardMessage, which the hotkey registry sends
+// to the hidden label).
 constexpr UINT requestDestroyMessage = WM_APP + 1;
 constexpr UINT trayCallbackMessage = 0x8064;
-constexpr UINT hotkeyForwardMessage = 0x8075;
 
 struct MainWindowEvents {
   virtual ~MainWindowEvents() = default;

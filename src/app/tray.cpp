@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/main_window_port.h"
+#include "base/main_window_port.h"
 
 const Text& trayTip() {
   static const Text tip = "魔兽争霸显血+改键工具 " TAVRIK_VERSION_TEXT;

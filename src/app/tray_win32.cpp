@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "app/main_window_win32.h"
 #include "app/screen_text_win32.h"
 
 static_assert(sizeof(TrayRecord) == NOTIFYICONDATAA_V1_SIZE, "the record is NOTIFYICONDATAA's first layout");
@@ -59,10 +58,10 @@ UINT taskbarCreatedMessage() {
   return message;
 }
 
-void showProgramTrayIcon() {
+void showProgramTrayIcon(HWND window, const Bytes& iconImage) {
   Win32TrayShell shell;
-  programTray.window = mainWindow().handle();
-  showTrayIcon(programTray, shell, mainWindow().iconImage(), trayTip());
+  programTray.window = window;
+  showTrayIcon(programTray, shell, iconImage, trayTip());
 }
 
 void removeProgramTrayIcon() {

@@ -19,7 +19,7 @@ NOTIFYICONDATAW wideTrayRecord(const TrayRecord& record);
 UINT taskbarCreatedMessage();
 
 // Start-up: the main window's icon image with the program's tip.
-void showProgramTrayIcon();
+void showProgramTrayIcon(HWND window, const Bytes& iconImage);
 // Both exit roads, just before the program ends.
 void removeProgramTrayIcon();
 // On "TaskbarCreated": the icon shown goes back into the new notification area.

@@ -2,7 +2,7 @@
 // The hidden HTML view: the system's WebBrowser control hosted in a child window.
 #include <windows.h>
 
-#include "common/text.h"
+#include "base/text.h"
 
 struct WebView;
 

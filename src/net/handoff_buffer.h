@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/text.h"
+#include "base/text.h"
 
 // Bytes that grow with amortised doubling and never beyond a limit; a failed growth leaves the
 // bytes as they were and reports false.

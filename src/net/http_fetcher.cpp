@@ -3,11 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.h"
 #include "net/number_text.h"
 
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameByte(char a, char b, bool ignoreCase) { return ignoreCase ? lowerAscii(a) == lowerAscii(b) : a == b; }
 
@@ -74,12 +73,8 @@ bool isBlank(const Text& text) {
 }
 
 RequestVerb verbOf(const Text& method) {
-  Text upper = method;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (upper.empty() || upper == "GET") return RequestVerb::Get;
-  if (upper == "POST") return RequestVerb::Post;
+  if (method.empty() || sameIgnoringAsciiCase(method, "GET")) return RequestVerb::Get;
+  if (sameIgnoringAsciiCase(method, "POST")) return RequestVerb::Post;
   return RequestVerb::Unsupported;
 }
 

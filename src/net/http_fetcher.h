@@ -6,16 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/text.h"
-
-// The caller's message loop, run by a fetch while it waits so that the caller's window keeps
-// working.
-struct MessagePump {
-  virtual ~MessagePump() = default;
-  // Dispatches every message waiting for this thread as the main loop would, and leaves a quit
-  // message at the head of the queue for the main loop.
-  virtual void dispatchWaiting() = 0;
-};
+#include "base/message_pump.h"
+#include "base/text.h"
 
 // Far beyond any text the program fetches, and small enough that the body, its copy in the
 // hand-off record and the caller's copy still fit a 32-bit address space together.

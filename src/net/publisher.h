@@ -1,6 +1,6 @@
 #pragma once
 // The publisher's web server, fixed at build time.
-#include "common/text.h"
+#include "base/text.h"
 
 const Text& publisherHost();
 // An https build (TAVRIK_PUBLISHER_HTTPS) reaches its publisher over TLS only and opens or loads

@@ -3,7 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/text_numbers.h"
+#include "base/ascii.h"
+#include "base/text_numbers.h"
 #include "net/number_text.h"
 #include "net/publisher.h"
 
@@ -16,16 +17,6 @@ const char* const downloadPath = "/omra/down2.txt";
 const char* const adPagePath = "/omra/ad.txt";
 
 namespace {
-
-bool startsWithIgnoringCase(const Text& text, const char* prefix) {
-  for (std::size_t i = 0; prefix[i]; ++i) {
-    if (i >= text.size()) return false;
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
 
 // Round to nearest float, with the values beyond the largest float going to infinity only past
 // the halfway point, as the hardware rounding would.
@@ -59,7 +50,7 @@ bool isNewerVersion(float remoteVersion) {
 }
 
 bool isWebAddress(const Text& address, bool httpsOnly) {
-  return startsWithIgnoringCase(address, "https://") || (!httpsOnly && startsWithIgnoringCase(address, "http://"));
+  return startsIgnoringAsciiCase(address, "https://") || (!httpsOnly && startsIgnoringAsciiCase(address, "http://"));
 }
 
 bool nothingArrived(const AppState& state) {

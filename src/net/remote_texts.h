@@ -3,9 +3,9 @@
 // page, the download page and the HTML view's page.
 #include <cstdint>
 
-#include "app/app_state.h"
-#include "app/main_window_port.h"
-#include "common/text.h"
+#include "base/app_state.h"
+#include "base/main_window_port.h"
+#include "base/text.h"
 #include "net/publisher.h"
 
 // The one fetch the remote texts need; the real one is HttpFetcher::fetch.

@@ -1,6 +1,5 @@
 #pragma once
-// The Windows side of the remote texts: HttpFetcher for the fetches, the shell and a message box
-// for the update offer and the pages.
+// The Windows side of the remote texts' fetches: HttpFetcher, with the caller's message pump.
 #include "net/http_fetcher.h"
 #include "net/remote_texts.h"
 
@@ -10,5 +9,3 @@ struct HttpTextFetcher final : TextFetcher {
   explicit HttpTextFetcher(MessagePump& pump) : http{pump} {}
   Bytes fetch(const Text& url, const Text& method, std::int32_t timeoutSeconds) override;
 };
-
-RemoteShell& windowsShell();

@@ -21,7 +21,7 @@ bool forwardsHotkey(const HotkeyRegistry& registry, std::uintptr_t wParam) {
 
 namespace {
 
-std::int32_t beginAttempt(HotkeyRegistry& registry, RemapOs& os, void* owner, void* sink) {
+std::int32_t beginAttempt(HotkeyRegistry& registry, HotkeyOs& os, void* owner, void* sink) {
   registry.sinkWindow = sink;
   // Installed before the key is registered, so not even the first firing can miss the forwarder.
   if (!registry.savedWindowProc) registry.savedWindowProc = os.installForwardingProc(owner, registry);
@@ -33,19 +33,19 @@ std::int32_t beginAttempt(HotkeyRegistry& registry, RemapOs& os, void* owner, vo
 
 }  // namespace
 
-std::int32_t registerHotkey(HotkeyRegistry& registry, RemapOs& os, void* owner, void* sink, std::int32_t modifiers,
+std::int32_t registerHotkey(HotkeyRegistry& registry, HotkeyOs& os, void* owner, void* sink, std::int32_t modifiers,
                             std::int32_t virtualKey) {
   const std::uint32_t flags = hotkeyFlags(modifiers);
   const std::int32_t id = beginAttempt(registry, os, owner, sink);
   return os.registerHotKey(owner, id, flags, virtualKey) ? id : 0;
 }
 
-std::int32_t declineHotkey(HotkeyRegistry& registry, RemapOs& os, void* owner, void* sink) {
+std::int32_t declineHotkey(HotkeyRegistry& registry, HotkeyOs& os, void* owner, void* sink) {
   beginAttempt(registry, os, owner, sink);
   return 0;
 }
 
-bool unregisterHotkey(HotkeyRegistry& registry, RemapOs& os, void* owner, std::int32_t id) {
+bool unregisterHotkey(HotkeyRegistry& registry, HotkeyOs& os, void* owner, std::int32_t id) {
   const bool removed = os.unregisterHotKey(owner, id);
   --registry.liveCount;
   if (registry.savedWindowProc && registry.liveCount == 0) {

@@ -9,6 +9,9 @@
 
 constexpr std::int32_t firstHotkeyId = 33001;
 
+// The message that carries a fired identifier to the sink window (wParam the identifier, lParam 0).
+constexpr std::uint32_t hotkeyForwardMessage = 0x8075;
+
 // RegisterHotKey's MOD_* values.
 constexpr std::uint32_t modAlt = 0x0001;
 constexpr std::uint32_t modControl = 0x0002;
@@ -34,11 +37,11 @@ std::uint32_t hotkeyFlags(std::int32_t modifiers);
 bool forwardsHotkey(const HotkeyRegistry& registry, std::uintptr_t wParam);
 
 // The identifier of the attempt, or 0 when the system refused the key.
-std::int32_t registerHotkey(HotkeyRegistry& registry, RemapOs& os, void* owner, void* sink, std::int32_t modifiers,
+std::int32_t registerHotkey(HotkeyRegistry& registry, HotkeyOs& os, void* owner, void* sink, std::int32_t modifiers,
                             std::int32_t virtualKey);
 // An attempt the program turns down itself, without asking the system: it takes its identifier
 // and counts as live like any other, so the series and the forwarder's lifetime stay the same
 // whichever keys were chosen. Gives 0.
-std::int32_t declineHotkey(HotkeyRegistry& registry, RemapOs& os, void* owner, void* sink);
+std::int32_t declineHotkey(HotkeyRegistry& registry, HotkeyOs& os, void* owner, void* sink);
 // Whether the system removed the hotkey; identifier 0 fails quietly.
-bool unregisterHotkey(HotkeyRegistry& registry, RemapOs& os, void* owner, std::int32_t id);
+bool unregisterHotkey(HotkeyRegistry& registry, HotkeyOs& os, void* owner, std::int32_t id);

@@ -1,27 +1,17 @@
 #include "remap/hp_bars.h"
 
-namespace {
-
-void sendBoth(RemapOs& os, std::uint32_t flags) {
-  os.keybdEvent(hpBarKeyLeft, flags);
-  os.keybdEvent(hpBarKeyRight, flags);
-}
-
-}  // namespace
-
-void toggleHpBars(AppState& state, RemapOs& os) {
-  if (state.hpBarState == "1") {
+void toggleHpBars(AppState& state, KeyInjector& injector) {
+  if (state.hpBarState == HpBarState::Released) {
     // Down without a matching up, and no repeats: the keys count as held until the next press.
-    sendBoth(os, 0);
-    state.hpBarState = "2";
-  } else if (state.hpBarState == "2") {
-    sendBoth(os, keyEventKeyUp);
-    state.hpBarState = "1";
+    injector.send({{hpBarKeyLeft, 0}, {hpBarKeyRight, 0}});
+    state.hpBarState = HpBarState::Held;
+  } else if (state.hpBarState == HpBarState::Held) {
+    releaseHeldHpBars(state, injector);
   }
 }
 
-void releaseHeldHpBars(AppState& state, RemapOs& os) {
-  if (state.hpBarState != "2") return;
-  sendBoth(os, keyEventKeyUp);
-  state.hpBarState = "1";
+void releaseHeldHpBars(AppState& state, KeyInjector& injector) {
+  if (state.hpBarState != HpBarState::Held) return;
+  injector.send({{hpBarKeyLeft, keyEventKeyUp}, {hpBarKeyRight, keyEventKeyUp}});
+  state.hpBarState = HpBarState::Released;
 }

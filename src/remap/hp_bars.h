@@ -1,15 +1,15 @@
 #pragma once
 // The game shows every health bar while the keys 219 and 221 are held down; Home holds both
 // down on one press and lets them go on the next.
-#include "app/app_state.h"
+#include "base/app_state.h"
+#include "remap/key_roles.h"
 #include "remap/remap_os.h"
 
-constexpr std::uint8_t hpBarKeyLeft = 219;
-constexpr std::uint8_t hpBarKeyRight = 221;
+// Released: both keys down, then Held; Held: both keys up, then Released. 219 always first.
+// Before start-up sets the state, nothing.
+void toggleHpBars(AppState& state, KeyInjector& injector);
 
-// hpBarState "1": both keys down, state "2"; "2": both keys up, state "1". 219 always first.
-void toggleHpBars(AppState& state, RemapOs& os);
-
-// On the way out: keys still held for the health bars are released (219, then 221), since the
-// system would otherwise keep them down after the program is gone.
-void releaseHeldHpBars(AppState& state, RemapOs& os);
+// Keys still held for the health bars are released (219, then 221): on the way out, since the
+// system would otherwise keep them down after the program is gone, and wherever the game-only mode
+// lets go of them.
+void releaseHeldHpBars(AppState& state, KeyInjector& injector);

@@ -1,19 +1,6 @@
 #include "remap/key_slots.h"
 
-#include "app/main_window_port.h"
-
 namespace {
-
-// The game's inventory keys: keypad 8, 5, 2, 1, 4, 7. Slots run down the right column of
-// boxes (8, 5, 2) and then up the left one (1, 4, 7).
-const std::array<SlotDefaults, 6> defaults = {{
-    {104, Control::编辑框1, "小键盘8", "104"},
-    {101, Control::编辑框2, "小键盘5", "101"},
-    {98, Control::编辑框3, "小键盘2", "98"},
-    {97, Control::编辑框4, "小键盘1", "97"},
-    {100, Control::编辑框5, "小键盘4", "100"},
-    {103, Control::编辑框6, "小键盘7", "103"},
-}};
 
 struct NamedKey {
   std::uint8_t code;
@@ -26,17 +13,6 @@ const NamedKey namedKeys[] = {
 };
 
 }  // namespace
-
-const std::array<SlotDefaults, 6>& slotDefaults() { return defaults; }
-
-std::array<KeySlot, 6> makeDefaultSlots() {
-  std::array<KeySlot, 6> slots{};
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    slots[i].targetVk = defaults[i].targetVk;
-    slots[i].keyBox = defaults[i].keyBox;
-  }
-  return slots;
-}
 
 std::uint8_t captureCode(std::uint32_t virtualKey) {
   const std::uint8_t code = static_cast<std::uint8_t>(virtualKey & 0xFF);
@@ -67,6 +43,6 @@ void captureSlotKey(std::array<KeySlot, 6>& slots, MainWindowPort& window, int s
 }
 
 void restoreDefaults(std::array<KeySlot, 6>& slots, MainWindowPort& window) {
-  for (std::size_t i = 0; i < slots.size(); ++i) window.setText(slots[i].keyBox, defaults[i].defaultKeyName);
-  for (std::size_t i = 0; i < slots.size(); ++i) slots[i].keyCodeText = defaults[i].defaultKeyCode;
+  for (std::size_t i = 0; i < slots.size(); ++i) window.setText(slots[i].keyBox, slotDefaults()[i].defaultKeyName);
+  for (std::size_t i = 0; i < slots.size(); ++i) slots[i].keyCodeText = slotDefaults()[i].defaultKeyCode;
 }

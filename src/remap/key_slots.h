@@ -1,30 +1,11 @@
 #pragma once
-// The six inventory slots and key capture in the key boxes.
+// Key capture in the key boxes, and the defaults put back into the six inventory slots.
 #include <array>
 #include <cstdint>
 
-#include "common/controls.h"
-#include "common/text.h"
-
-struct MainWindowPort;
-
-struct KeySlot {
-  std::int32_t targetVk;   // keypad key the slot injects
-  Text keyCodeText;        // decimal code of the chosen key
-  std::int32_t hotkeyId;   // latest registration, 0 when refused
-  Control keyBox;          // 编辑框1 .. 编辑框6
-};
-
-struct SlotDefaults {
-  std::int32_t targetVk;
-  Control keyBox;
-  const char* defaultKeyName;  // GBK
-  const char* defaultKeyCode;
-};
-
-// Slot n is entry n - 1.
-const std::array<SlotDefaults, 6>& slotDefaults();
-std::array<KeySlot, 6> makeDefaultSlots();
+#include "base/app_state.h"
+#include "base/main_window_port.h"
+#include "base/text.h"
 
 // The code a key box passes to capture: low byte, keypad folded onto the main keys.
 std::uint8_t captureCode(std::uint32_t virtualKey);

@@ -1,11 +1,9 @@
 #include "remap/win_key_blocker.h"
 
-#include "app/main_window_port.h"
-
-void applyBlocker(AppState& state, MainWindowPort& window, RemapOs& os) {
-  if (window.checked(Control::选择框1)) state.keyboardHook = os.installKeyboardHook();
+void applyBlocker(AppState& state, MainWindowPort& window, KeyboardHooks& hooks) {
+  if (window.checked(Control::winKeyBox)) state.keyboardHook = hooks.installKeyboardHook(state);
   // A refused hook left null here; removing it then fails quietly.
-  if (!window.checked(Control::选择框1)) os.removeKeyboardHook(state.keyboardHook);
+  if (!window.checked(Control::winKeyBox)) hooks.removeKeyboardHook(state.keyboardHook);
 }
 
 bool blockerDropsEvent(AppState& state, int code, std::uintptr_t /*message*/, const HookRecord& event) {

@@ -3,15 +3,14 @@
 // keyboard hook. The right Windows key and every other key pass untouched.
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
+#include "base/main_window_port.h"
 #include "remap/remap_os.h"
-
-struct MainWindowPort;
 
 constexpr std::uint32_t leftWindowsKey = 91;
 
 // 选择框1's click: installs the hook when the box is now checked, removes it when unchecked.
-void applyBlocker(AppState& state, MainWindowPort& window, RemapOs& os);
+void applyBlocker(AppState& state, MainWindowPort& window, KeyboardHooks& hooks);
 
 // The hook's decision on one event (code as the hook receives it, the event's record): the
 // record is kept in hookRecord, and every event of the left Windows key is dropped, press and

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/ascii.h"
+
 bool isProfileBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 namespace {
@@ -42,11 +44,6 @@ Span trimmed(const String& text, Span span) {
   return span;
 }
 
-template <class Char>
-Char foldAscii(Char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
-}
-
 // Names match with ASCII letters in any case; the bytes of a double-byte character match exactly,
 // so a trail byte that looks like a letter is never folded.
 template <class String>
@@ -60,7 +57,7 @@ bool sameName(const String& text, Span span, const String& name) {
       ++i;
       continue;
     }
-    if (foldAscii(a) != foldAscii(b)) return false;
+    if (lowerAscii(a) != lowerAscii(b)) return false;
   }
   return true;
 }

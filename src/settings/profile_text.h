@@ -8,7 +8,7 @@
 // names are ASCII in both.
 #include <string>
 
-#include "common/text.h"
+#include "base/text.h"
 
 // The longest value a read gives back: the 10240-unit buffer of the profile functions, less the
 // terminating zero.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/main_window_port.h"
 #include "settings/profile_text.h"
 
 FilePath runDirectory(const FilePath& modulePath) {
@@ -89,32 +88,30 @@ FileRead SettingsFile::read(Text& content) {
   return result;
 }
 
-bool SettingsFile::load(std::array<KeySlot, 6>& slots, MainWindowPort& window, bool* gameOnlyChosen) {
+bool SettingsFile::load(KeyIni& settings) {
   Text content;
   if (path.empty() || read(content) == FileRead::Unreadable) return false;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    window.setText(slots[i].keyBox, profileValueIn(content, keyNameSection, std::to_string(i + 1), store));
+  for (std::size_t i = 0; i < settings.keyNames.size(); ++i) {
+    settings.keyNames[i] = profileValueIn(content, keyNameSection, std::to_string(i + 1), store);
   }
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    slots[i].keyCodeText = profileValueIn(content, keyCodeSection, std::to_string(i + 1), store);
+  for (std::size_t i = 0; i < settings.keyCodes.size(); ++i) {
+    settings.keyCodes[i] = profileValueIn(content, keyCodeSection, std::to_string(i + 1), store);
   }
-  if (gameOnlyChosen) {
-    const Text gameOnly = profileValueIn(content, gameOnlySection, gameOnlyEntry, store);
-    *gameOnlyChosen = !gameOnly.empty();
-    window.setChecked(Control::选择框3, gameOnly == "1");
-  }
+  const Text gameOnly = profileValueIn(content, gameOnlySection, gameOnlyEntry, store);
+  settings.gameOnlyChosen = !gameOnly.empty();
+  settings.gameOnly = gameOnly == "1";
   return true;
 }
 
-bool SettingsFile::save(const std::array<KeySlot, 6>& slots, MainWindowPort& window, bool gameOnlyChosen) {
+bool SettingsFile::save(const KeyIni& settings) {
   std::vector<ProfileEdit> edits;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    edits.push_back({keyNameSection, std::to_string(i + 1), window.text(slots[i].keyBox)});
+  for (std::size_t i = 0; i < settings.keyNames.size(); ++i) {
+    edits.push_back({keyNameSection, std::to_string(i + 1), settings.keyNames[i]});
   }
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    edits.push_back({keyCodeSection, std::to_string(i + 1), slots[i].keyCodeText});
+  for (std::size_t i = 0; i < settings.keyCodes.size(); ++i) {
+    edits.push_back({keyCodeSection, std::to_string(i + 1), settings.keyCodes[i]});
   }
-  if (gameOnlyChosen) edits.push_back({gameOnlySection, gameOnlyEntry, window.checked(Control::选择框3) ? "1" : "0"});
+  if (settings.gameOnlyChosen) edits.push_back({gameOnlySection, gameOnlyEntry, settings.gameOnly ? "1" : "0"});
   Text content;
   const FileRead before = path.empty() ? FileRead::Unreadable : read(content);
   if (before == FileRead::Unreadable) return false;

@@ -1,15 +1,13 @@
 #pragma once
 // key.ini beside the executable: the six key-box names in [key], the six key codes in [keys].
-// Read once at start-up, written once on the close road, through a narrow store interface so the
-// rules are checked on the host and the real file functions under Windows.
+// Read once at start-up into a record, written once on the close road from one, through a narrow
+// store interface so the rules are checked on the host and the real file functions under Windows.
+// What the record means to the window and to remapping is for the program to say (app/).
 #include <array>
 #include <string>
 #include <vector>
 
-#include "common/text.h"
-#include "remap/key_slots.h"
-
-struct MainWindowPort;
+#include "base/text.h"
 
 // A path as the wide file functions take it: the folder a player keeps the tool in may hold
 // characters that the ANSI code page cannot spell.
@@ -44,7 +42,8 @@ struct ProfileStore {
   virtual void removeFile(const FilePath& path) = 0;
   // Waits before the next try of a read.
   virtual void pause(int milliseconds) = 0;
-  // Code page 936, named: the program's names are GBK bytes whatever the system's code page.
+  // The program's one conversion (base/gbk_win32.h): its names are GBK bytes whatever the
+  // system's code page.
   virtual std::u16string utf16FromGbk(const Text& gbk) = 0;
   virtual Text gbkFromUtf16(const std::u16string& utf16) = 0;
 };
@@ -84,6 +83,16 @@ Text withProfileEdits(const Text& bytes, const std::vector<ProfileEdit>& edits, 
 // The entry's value in a file's bytes, as GBK bytes whatever the file's encoding.
 Text profileValueIn(const Text& bytes, const Text& section, const Text& entry, ProfileStore& store);
 
+// What key.ini holds for the program.
+struct KeyIni {
+  std::array<Text, 6> keyNames;  // [key] 1 to 6: the names the key boxes show (GBK)
+  std::array<Text, 6> keyCodes;  // [keys] 1 to 6: the slots' key codes
+  // [remap] gameonly: whether the file holds it (or, for a save, the player changed it this run),
+  // and whether it is "1".
+  bool gameOnlyChosen = false;
+  bool gameOnly = false;
+};
+
 struct SettingsFile {
   ProfileStore& store;
   FilePath path;
@@ -91,17 +100,16 @@ struct SettingsFile {
   // Creates the file, hidden, with defaultContent when no entry of its name exists.
   // An existing file is never rewritten, repaired or hidden.
   void ensureFile();
-  // Names into key boxes 1 to 6, then codes into slots 1 to 6, from one read. A missing file
-  // empties them. Given gameOnlyChosen, then also the game-only option into 选择框3;
-  // gameOnlyChosen tells whether the file holds it. False, with nothing loaded, when the file is
-  // there but could not be read: a save would then write over choices the program never saw.
-  bool load(std::array<KeySlot, 6>& slots, MainWindowPort& window, bool* gameOnlyChosen = nullptr);
-  // Box texts 1 to 6, then codes 1 to 6 (an empty text as an empty value, nothing deleted), then,
-  // once the file holds the game-only option or the player changed it, the state of 选择框3: a
+  // Names 1 to 6, codes 1 to 6 and the game-only option, from one read; a missing file or entry
+  // gives an empty value. False, with the record as it was, when the file is there but could not
+  // be read: a save would then write over choices the program never saw.
+  bool load(KeyIni& settings);
+  // Names 1 to 6, then codes 1 to 6 (an empty text as an empty value, nothing deleted), then, once
+  // the file holds the game-only option or the player changed it (gameOnlyChosen), the option: a
   // key.ini that never had the option keeps its twelve entries and nothing more. One read, the
   // edits in memory, one new file that takes key.ini's place. True when key.ini holds them; on
   // false it is as it was.
-  bool save(const std::array<KeySlot, 6>& slots, MainWindowPort& window, bool gameOnlyChosen = false);
+  bool save(const KeyIni& settings);
   // The value of one entry, read from the file.
   Text readEntry(const Text& section, const Text& entry);
 

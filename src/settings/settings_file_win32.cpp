@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "base/gbk_win32.h"
+
 namespace {
 
 // wchar_t and char16_t are both UTF-16 units under Windows.
 const wchar_t* wide(const FilePath& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
-
-constexpr UINT gbkCodePage = 936;
 
 bool writeAll(HANDLE file, const Text& content) {
   DWORD written = 0;
@@ -84,22 +84,12 @@ void Win32ProfileStore::removeFile(const FilePath& path) {
 void Win32ProfileStore::pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 std::u16string Win32ProfileStore::utf16FromGbk(const Text& gbk) {
-  if (gbk.empty()) return std::u16string();
-  const int length = MultiByteToWideChar(gbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-  std::u16string units(static_cast<std::size_t>(length), u'\0');
-  MultiByteToWideChar(gbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), reinterpret_cast<wchar_t*>(&units[0]),
-                      length);
-  return units;
+  const std::wstring units = ::utf16FromGbk(gbk);
+  return std::u16string(units.begin(), units.end());
 }
 
 Text Win32ProfileStore::gbkFromUtf16(const std::u16string& utf16) {
-  if (utf16.empty()) return Text();
-  const wchar_t* units = reinterpret_cast<const wchar_t*>(utf16.data());
-  const int count = static_cast<int>(utf16.size());
-  const int length = WideCharToMultiByte(gbkCodePage, 0, units, count, nullptr, 0, nullptr, nullptr);
-  Text bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(gbkCodePage, 0, units, count, &bytes[0], length, nullptr, nullptr);
-  return bytes;
+  return ::gbkFromUtf16(std::wstring(utf16.begin(), utf16.end()));
 }
 
 const FilePath& processRunDirectory() {

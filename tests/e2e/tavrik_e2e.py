@@ -29,12 +29,18 @@ WM_QUERYENDSESSION = 0x0011
 
 
 def _control_names():
-    """Control ids in the order of the Control enum: id = 1001 + index."""
-    text = open(os.path.join(ROOT, "src", "common", "controls.h"), encoding="utf-8").read()
+    """Control ids by layout name (编辑框1, 标签8, ...) and by enum name: id = 1001 + the index in
+    the Control enum, whose order the layout table follows and which names each row's control."""
+    text = open(os.path.join(ROOT, "src", "base", "controls.h"), encoding="utf-8").read()
     body = text[text.index("enum class Control"):]
     body = body[body.index("{") + 1:body.index("None")]
+    body = re.sub(r"//[^\n]*", "", body)
     names = [n.strip() for n in body.split(",") if n.strip()]
-    return {name: 1001 + i for i, name in enumerate(names)}
+    ids = {name: 1001 + i for i, name in enumerate(names)}
+    layout = open(os.path.join(ROOT, "src", "app", "layout.cpp"), encoding="utf-8").read()
+    for name, layout_name in re.findall(r'\{C::(\w+),\s*"([^"]+)"', layout):
+        ids[layout_name] = ids[name]
+    return ids
 
 
 CONTROL_IDS = _control_names()

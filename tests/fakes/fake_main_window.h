@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/layout.h"
-#include "app/main_window_port.h"
+#include "base/main_window_port.h"
 
 struct FakeMainWindow : MainWindowPort {
   std::map<Control, Text> texts;

@@ -1,8 +1,9 @@
 #pragma once
-// The system as the remap engine sees it: hotkeys held system-wide (a key already held by any
-// registration, or by another program, is refused, as by RegisterHotKey), the window procedure,
-// injected key events and the low-level hook. Every call is recorded in one log, which a test
-// may share with a window fake to see the order across both.
+// The system as the remap engine sees it, every port of it in one object: hotkeys held system-wide
+// (a key already held by any registration, or by another program, is refused, as by
+// RegisterHotKey), the window procedure, injected key events, the key state and the window in
+// front, and the low-level hooks. Every call is recorded in one log, which a test may share with a
+// window fake to see the order across both.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -13,7 +14,7 @@
 #include "remap/hotkey_registry.h"
 #include "remap/remap_os.h"
 
-struct FakeRemapOs : RemapOs {
+struct FakeRemapOs : HotkeyOs, KeyInjector, Desktop, KeyboardHooks {
   std::vector<std::string> calls;
   // Live registrations: (flags, key) -> identifier.
   std::map<std::pair<std::uint32_t, std::int32_t>, std::int32_t> held;
@@ -28,6 +29,9 @@ struct FakeRemapOs : RemapOs {
   std::set<std::uint8_t> keysDown;
 
   void* ownProc() { return &ownProcMarker; }
+
+  // This object as every port remapping takes.
+  RemapOs ports() { return RemapOs{*this, *this, *this, *this}; }
 
   bool registerHotKey(void* owner, std::int32_t id, std::uint32_t flags, std::int32_t virtualKey) override {
     calls.push_back("register " + std::to_string(id) + " key " + std::to_string(virtualKey) +
@@ -58,7 +62,11 @@ struct FakeRemapOs : RemapOs {
     windowProc = savedProc;
     forwardingFor = nullptr;
   }
-  void keybdEvent(std::uint8_t virtualKey, std::uint32_t flags) override {
+  // Each stroke as the keybd_event it becomes.
+  void send(std::initializer_list<KeyStroke> strokes) override {
+    for (const KeyStroke& stroke : strokes) keybdEvent(stroke.virtualKey, stroke.flags);
+  }
+  void keybdEvent(std::uint8_t virtualKey, std::uint32_t flags) {
     const bool up = (flags & keyEventKeyUp) != 0;
     calls.push_back((up ? "up " : "down ") + std::to_string(virtualKey) +
                     ((flags & ~keyEventKeyUp) ? " flags " + std::to_string(flags) : ""));
@@ -68,7 +76,7 @@ struct FakeRemapOs : RemapOs {
       keysDown.insert(virtualKey);
     }
   }
-  void* installKeyboardHook() override {
+  void* installKeyboardHook(AppState&) override {
     calls.push_back("hook");
     if (refuseHooks) return nullptr;
     void* hook = reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x1000 + ++hooksInstalled));
@@ -80,7 +88,7 @@ struct FakeRemapOs : RemapOs {
     return liveHooks.erase(hook) == 1;
   }
 
-  void* installGameKeyHook() override {
+  void* installGameKeyHook(const RemapEngine&) override {
     calls.push_back("game hook");
     if (refuseHooks) return nullptr;
     void* hook = reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x1000 + ++hooksInstalled));

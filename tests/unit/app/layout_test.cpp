@@ -23,30 +23,30 @@ const Row expectedRows[] = {
     {C::分组框2, K::GroupBox, C::选择夹1, 1, 8, 32, 304, 144, true},
     {C::超文本浏览框1, K::WebView, C::分组框2, 0, 80, 128, 72, 24, false},
     {C::标签5, K::Label, C::分组框2, 0, 8, 16, 288, 112, true},
-    {C::按钮1, K::PushButton, C::选择夹1, 2, 176, 56, 104, 40, true},
-    {C::按钮3, K::PushButton, C::选择夹1, 2, 176, 112, 104, 40, true},
-    {C::编辑框6, K::KeyBox, C::选择夹1, 2, 16, 48, 50, 25, true},
-    {C::编辑框5, K::KeyBox, C::选择夹1, 2, 16, 92, 50, 25, true},
-    {C::编辑框4, K::KeyBox, C::选择夹1, 2, 16, 134, 50, 25, true},
-    {C::编辑框1, K::KeyBox, C::选择夹1, 2, 84, 48, 50, 25, true},
-    {C::编辑框2, K::KeyBox, C::选择夹1, 2, 84, 92, 50, 25, true},
-    {C::编辑框3, K::KeyBox, C::选择夹1, 2, 84, 134, 50, 25, true},
+    {C::restoreButton, K::PushButton, C::选择夹1, 2, 176, 56, 104, 40, true},
+    {C::switchButton, K::PushButton, C::选择夹1, 2, 176, 112, 104, 40, true},
+    {C::keyBox6, K::KeyBox, C::选择夹1, 2, 16, 48, 50, 25, true},
+    {C::keyBox5, K::KeyBox, C::选择夹1, 2, 16, 92, 50, 25, true},
+    {C::keyBox4, K::KeyBox, C::选择夹1, 2, 16, 134, 50, 25, true},
+    {C::keyBox1, K::KeyBox, C::选择夹1, 2, 84, 48, 50, 25, true},
+    {C::keyBox2, K::KeyBox, C::选择夹1, 2, 84, 92, 50, 25, true},
+    {C::keyBox3, K::KeyBox, C::选择夹1, 2, 84, 134, 50, 25, true},
     {C::分组框1, K::GroupBox, C::选择夹1, 3, 24, 40, 264, 128, true},
     {C::标签2, K::Label, C::分组框1, 0, 30, 30, 210, 32, true},
     {C::标签4, K::Label, C::分组框1, 0, 46, 96, 168, 16, true},
     {C::分组框5, K::GroupBox, C::选择夹1, 4, 16, 32, 288, 152, true},
-    {C::选择框1, K::CheckBox, C::分组框5, 0, 72, 40, 136, 32, true},
+    {C::winKeyBox, K::CheckBox, C::分组框5, 0, 72, 40, 136, 32, true},
     {C::标签3, K::Label, C::分组框5, 0, 36, 135, 232, 24, true},
     {C::分组框4, K::GroupBox, C::选择夹1, 5, 16, 32, 288, 144, true},
     {C::标签7, K::Label, C::分组框4, 0, 16, 16, 264, 120, true},
     {C::分组框3, K::GroupBox, C::选择夹1, 6, 8, 32, 288, 152, true},
     {C::标签6, K::Label, C::分组框3, 0, 24, 24, 240, 112, true},
-    {C::标签8, K::Label, C::None, 0, 9, 200, 104, 16, true},
-    {C::选择框2, K::CheckBox, C::None, 0, 112, 200, 48, 16, false},
+    {C::statusLine, K::Label, C::None, 0, 9, 200, 104, 16, true},
+    {C::remapSwitch, K::CheckBox, C::None, 0, 112, 200, 48, 16, false},
     {C::超级链接框1, K::Hyperlink, C::None, 0, 232, 200, 104, 14, true},
-    {C::标签1, K::Label, C::None, 0, 183, 78, 8, 24, false},
+    {C::hotkeySink, K::Label, C::None, 0, 183, 78, 8, 24, false},
     // Added after the original controls, under 选择框1 on page 附加.
-    {C::选择框3, K::CheckBox, C::分组框5, 0, 24, 80, 240, 32, true},
+    {C::gameOnlyBox, K::CheckBox, C::分组框5, 0, 24, 80, 240, 32, true},
 };
 
 TEST(Layout, EveryControlHasItsKindParentPageAndRectangle) {
@@ -70,6 +70,26 @@ TEST(Layout, TableIsInControlOrderSoIdsMatch) {
   for (int i = 0; i < controlCount; ++i) EXPECT_EQ(controlIndex(controlLayout()[i].name), i);
 }
 
+// The controls the program acts on are named for their role; the layout keeps the names the
+// window's controls have always had, and so do the ids.
+TEST(Layout, ControlsNamedForTheirRoleKeepTheirLayoutNamesAndIds) {
+  const struct {
+    Control name;
+    const char* layoutName;
+    int id;
+  } renamed[] = {
+      {C::restoreButton, "按钮1", 1005}, {C::switchButton, "按钮3", 1006}, {C::keyBox6, "编辑框6", 1007},
+      {C::keyBox5, "编辑框5", 1008},     {C::keyBox4, "编辑框4", 1009},    {C::keyBox1, "编辑框1", 1010},
+      {C::keyBox2, "编辑框2", 1011},     {C::keyBox3, "编辑框3", 1012},    {C::winKeyBox, "选择框1", 1017},
+      {C::statusLine, "标签8", 1023},    {C::remapSwitch, "选择框2", 1024}, {C::hotkeySink, "标签1", 1026},
+      {C::gameOnlyBox, "选择框3", 1027},
+  };
+  for (const auto& c : renamed) {
+    EXPECT_STREQ(controlSpec(c.name).layoutName, c.layoutName);
+    EXPECT_EQ(controlId(c.name), c.id) << c.layoutName;
+  }
+}
+
 struct TextCase {
   Control name;
   std::string hex;
@@ -78,16 +98,16 @@ struct TextCase {
 // The bytes as GBK: what the window shows must be these bytes exactly.
 const TextCase expectedTexts[] = {
     {C::分组框2, "B9 D8 D3 DA B1 BE B3 CC D0 F2"},                                    // 关于本程序
-    {C::按钮1, "BB D6 B8 B4 C4 AC C8 CF C9 E8 D6 C3"},                                // 恢复默认设置
-    {C::按钮3, "C6 F4 D3 C3 2F C8 A1 CF FB 0D 0A 28 BF EC BD DD BC FC 20 46 38 29 0D 0A"},  // 启用/取消\r\n(快捷键 F8)\r\n
-    {C::编辑框1, "D0 A1 BC FC C5 CC 38"},
-    {C::编辑框6, "D0 A1 BC FC C5 CC 37"},
-    {C::标签8, "D7 B4 CC AC 3A 20 CE B4 B8 C4 BC FC"},                                // 状态: 未改键
-    {C::选择框1, "C6 C1 B1 CE 20 77 69 6E 64 6F 77 6E 73 20 BC FC"},                  // 屏蔽 windowns 键
-    {C::选择框2, "D1 A1 D4 F1 BF F2"},                                                // 选择框
-    {C::标签1, ""},
+    {C::restoreButton, "BB D6 B8 B4 C4 AC C8 CF C9 E8 D6 C3"},                                // 恢复默认设置
+    {C::switchButton, "C6 F4 D3 C3 2F C8 A1 CF FB 0D 0A 28 BF EC BD DD BC FC 20 46 38 29 0D 0A"},  // 启用/取消\r\n(快捷键 F8)\r\n
+    {C::keyBox1, "D0 A1 BC FC C5 CC 38"},
+    {C::keyBox6, "D0 A1 BC FC C5 CC 37"},
+    {C::statusLine, "D7 B4 CC AC 3A 20 CE B4 B8 C4 BC FC"},                                // 状态: 未改键
+    {C::winKeyBox, "C6 C1 B1 CE 20 77 69 6E 64 6F 77 6E 73 20 BC FC"},                  // 屏蔽 windowns 键
+    {C::remapSwitch, "D1 A1 D4 F1 BF F2"},                                                // 选择框
+    {C::hotkeySink, ""},
     // 只在魔兽窗口中改键，聊天时暂停 (the comma full-width)
-    {C::选择框3, "D6 BB D4 DA C4 A7 CA DE B4 B0 BF DA D6 D0 B8 C4 BC FC A3 AC C1 C4 CC EC CA B1 D4 DD CD A3"},
+    {C::gameOnlyBox, "D6 BB D4 DA C4 A7 CA DE B4 B0 BF DA D6 D0 B8 C4 BC FC A3 AC C1 C4 CC EC CA B1 D4 DD CD A3"},
 };
 
 TEST(Layout, InitialTextsAreTheGbkBytes) {
@@ -121,14 +141,15 @@ TEST(Layout, ColoursAndFonts) {
   EXPECT_EQ(controlSpec(C::超级链接框1).textColour, 0xFF0000u);  // blue
   EXPECT_EQ(controlSpec(C::超级链接框1).text, publisherHost());  // the host the build was made for
   for (const ControlSpec& entry : controlLayout()) {
-    const bool songTi = entry.name == C::选择框1 || entry.name == C::标签3 || entry.name == C::选择框3;
+    const bool songTi = entry.name == C::winKeyBox || entry.name == C::标签3 || entry.name == C::gameOnlyBox;
     EXPECT_EQ(entry.font == FontChoice::SongTi, songTi) << entry.layoutName;
   }
   EXPECT_EQ(hexOf(songTiFace), "CB CE CC E5");
   // Centred captions: the two push buttons and the check boxes of page 附加, whatever their font.
   for (const ControlSpec& entry : controlLayout()) {
     const bool centred =
-        entry.name == C::按钮1 || entry.name == C::按钮3 || entry.name == C::选择框1 || entry.name == C::选择框3;
+        entry.name == C::restoreButton || entry.name == C::switchButton || entry.name == C::winKeyBox ||
+        entry.name == C::gameOnlyBox;
     EXPECT_EQ(entry.align == TextAlign::Centred, centred) << entry.layoutName;
   }
   EXPECT_EQ(songTiHeight, -12);
@@ -156,13 +177,13 @@ TEST(Layout, CentringUsesIntegerDivision) {
 TEST(Layout, PagesShowOnlyTheirOwnVisibleControls) {
   EXPECT_TRUE(shownOnPage(C::标签5, 1));
   EXPECT_FALSE(shownOnPage(C::超文本浏览框1, 1));  // hidden by its own property
-  EXPECT_FALSE(shownOnPage(C::编辑框1, 1));
+  EXPECT_FALSE(shownOnPage(C::keyBox1, 1));
   for (int page = 1; page <= 6; ++page) {
-    EXPECT_EQ(shownOnPage(C::编辑框1, page), page == 2);
-    EXPECT_TRUE(shownOnPage(C::标签8, page));
-    EXPECT_FALSE(shownOnPage(C::选择框2, page));
-    EXPECT_FALSE(shownOnPage(C::标签1, page));
-    EXPECT_EQ(shownOnPage(C::选择框1, page), page == 4);
+    EXPECT_EQ(shownOnPage(C::keyBox1, page), page == 2);
+    EXPECT_TRUE(shownOnPage(C::statusLine, page));
+    EXPECT_FALSE(shownOnPage(C::remapSwitch, page));
+    EXPECT_FALSE(shownOnPage(C::hotkeySink, page));
+    EXPECT_EQ(shownOnPage(C::winKeyBox, page), page == 4);
   }
   EXPECT_EQ(pageOf(C::标签6), 6);
   EXPECT_EQ(pageOf(C::超级链接框1), 0);

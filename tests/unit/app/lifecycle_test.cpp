@@ -12,7 +12,7 @@ namespace {
 struct RecordingSteps : LifecycleSteps {
   std::vector<std::string> taken;
   const AppState* state = nullptr;
-  std::string hpBarStateAtTray;
+  HpBarState hpBarStateAtTray = HpBarState::NotSet;
   // What other handlers do while the fetches wait and dispatch messages.
   std::function<void()> whileFetching;
 
@@ -64,8 +64,8 @@ TEST_F(Lifecycle, StartUpRunsItsStepsInOrderAfterReleasingTheHealthBars) {
   onCreated(state, steps);
   EXPECT_EQ(steps.taken, (std::vector<std::string>{"showTrayIcon", "fetchAll", "showAdPage", "ensureFile", "load",
                                                    "registerFixedHotkeys"}));
-  EXPECT_EQ(steps.hpBarStateAtTray, "1");
-  EXPECT_EQ(state.hpBarState, "1");
+  EXPECT_EQ(steps.hpBarStateAtTray, HpBarState::Released);
+  EXPECT_EQ(state.hpBarState, HpBarState::Released);
 }
 
 TEST_F(Lifecycle, CloseRoadSavesOpensTheExitPageRemovesTheIconAndEndsWithZero) {
@@ -119,7 +119,7 @@ TEST_F(Lifecycle, DestroyRoadNeverSaves) {
 }
 
 TEST_F(Lifecycle, ExitProgramCleansUpWhatTheStateOwnsBeforeTheProcessEnds) {
-  state.hpBarState = "2";
+  state.hpBarState = HpBarState::Held;
   state.exitPageUrl = "http://a/";
   state.downloadUrl = "http://b/";
   state.adPageUrl = "http://c/";
@@ -130,7 +130,7 @@ TEST_F(Lifecycle, ExitProgramCleansUpWhatTheStateOwnsBeforeTheProcessEnds) {
   } catch (const RecordingSteps::ProcessEnded& ended) {
     EXPECT_EQ(ended.code, -1);
   }
-  EXPECT_TRUE(state.hpBarState.empty());
+  EXPECT_EQ(state.hpBarState, HpBarState::NotSet);
   EXPECT_TRUE(state.exitPageUrl.empty());
   EXPECT_TRUE(state.downloadUrl.empty());
   EXPECT_TRUE(state.adPageUrl.empty());
@@ -142,7 +142,7 @@ TEST(AppStateRecord, StartsZeroedWithTheSlotsTargets) {
   AppState fresh;
   EXPECT_EQ(fresh.toggleHotkeyId, 0);
   EXPECT_EQ(fresh.hpBarHotkeyId, 0);
-  EXPECT_TRUE(fresh.hpBarState.empty());
+  EXPECT_EQ(fresh.hpBarState, HpBarState::NotSet);
   EXPECT_EQ(fresh.remoteVersion, 0.0f);
   EXPECT_EQ(fresh.keyboardHook, nullptr);
   EXPECT_EQ(fresh.hookRecord, nullptr);

@@ -12,10 +12,12 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+constexpr auto notSet = HpBarState::NotSet, released = HpBarState::Released, held = HpBarState::Held;
+
 struct ToggleCase {
-  std::string before;
+  HpBarState before;
   Calls calls;
-  std::string after;
+  HpBarState after;
 };
 
 class ToggleHpBarsTest : public ::testing::TestWithParam<ToggleCase> {};
@@ -30,26 +32,26 @@ TEST_P(ToggleHpBarsTest, Holds219And221OrLetsThemGoIn219First) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ToggleHpBarsTest,
-                         ::testing::Values(ToggleCase{"1", {"down 219", "down 221"}, "2"},
-                                           ToggleCase{"2", {"up 219", "up 221"}, "1"},
-                                           ToggleCase{"", {}, ""}));  // before start-up set it
+                         ::testing::Values(ToggleCase{released, {"down 219", "down 221"}, held},
+                                           ToggleCase{held, {"up 219", "up 221"}, released},
+                                           ToggleCase{notSet, {}, notSet}));  // before start-up set it
 
 TEST_F(RemapTest, HomeAlternatesHoldingAndReleasingWhetherRemappingIsOnOrOff) {
   startUp();
   press(36);
   EXPECT_EQ(os.keysDown, (std::set<std::uint8_t>{219, 221}));
   toggleRemap(engine);  // F8's work leaves the health bars alone
-  EXPECT_EQ(state.hpBarState, "2");
+  EXPECT_EQ(state.hpBarState, HpBarState::Held);
   os.calls.clear();
   press(36);
   EXPECT_EQ(os.calls, (Calls{"up 219", "up 221"}));
   EXPECT_TRUE(os.keysDown.empty());
   press(36);
-  EXPECT_EQ(state.hpBarState, "2");
+  EXPECT_EQ(state.hpBarState, HpBarState::Held);
 }
 
 struct ReleaseCase {
-  std::string state;
+  HpBarState state;
   Calls calls;
 };
 
@@ -61,12 +63,12 @@ TEST_P(ReleaseHeldHpBarsTest, LetsGoOnlyOfKeysTheProgramHolds) {
   state.hpBarState = GetParam().state;
   releaseHeldHpBars(state, os);
   EXPECT_EQ(os.calls, GetParam().calls);
-  EXPECT_NE(state.hpBarState, "2");
+  EXPECT_NE(state.hpBarState, held);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ReleaseHeldHpBarsTest,
-                         ::testing::Values(ReleaseCase{"2", {"up 219", "up 221"}}, ReleaseCase{"1", {}},
-                                           ReleaseCase{"", {}}));
+                         ::testing::Values(ReleaseCase{held, {"up 219", "up 221"}}, ReleaseCase{released, {}},
+                                           ReleaseCase{notSet, {}}));
 
 // The road out as the program takes it: the release happens before cleanUp forgets the state.
 struct ExitSteps final : LifecycleSteps {
@@ -95,7 +97,7 @@ TEST(ReleaseHeldHpBarsOnExit, EveryRoadOutReleasesHeldKeysBeforeTheProcessEnds) 
     FakeRemapOs os;
     ExitSteps steps(state, os);
     state.hookRecord = new HookRecord{};
-    state.hpBarState = "1";
+    state.hpBarState = HpBarState::Released;
     toggleHpBars(state, os);
     os.calls.clear();
     road(state, steps);

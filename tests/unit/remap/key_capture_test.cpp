@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeySlots, HoldTheKeypadTargetsAndBoxesInSlotOrder) {
   const auto slots = makeDefaultSlots();
   const int targets[] = {104, 101, 98, 97, 100, 103};
-  const Control boxes[] = {Control::编辑框1, Control::编辑框2, Control::编辑框3,
-                           Control::编辑框4, Control::编辑框5, Control::编辑框6};
+  const Control boxes[] = {Control::keyBox1, Control::keyBox2, Control::keyBox3,
+                           Control::keyBox4, Control::keyBox5, Control::keyBox6};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(slots[i].targetVk, targets[i]);
     EXPECT_EQ(slots[i].keyBox, boxes[i]);
@@ -72,8 +72,8 @@ TEST(CaptureSlotKey, CapturingAInBoxOneShowsItInRedAndStores65) {
   auto slots = makeDefaultSlots();
   FakeMainWindow window;
   captureSlotKey(slots, window, 1, captureCode('A'));
-  EXPECT_EQ(hexOf(window.texts[Control::编辑框1]), "41 BC FC");
-  EXPECT_EQ(window.colours[Control::编辑框1], 255u);
+  EXPECT_EQ(hexOf(window.texts[Control::keyBox1]), "41 BC FC");
+  EXPECT_EQ(window.colours[Control::keyBox1], 255u);
   EXPECT_EQ(slots[0].keyCodeText, "65");
   EXPECT_EQ(window.calls, (std::vector<std::string>{"setTextColour 编辑框1", "setText 编辑框1"}));
 }
@@ -83,9 +83,9 @@ TEST(CaptureSlotKey, EachBoxWritesOnlyItsOwnSlot) {
   FakeMainWindow window;
   captureSlotKey(slots, window, 6, captureCode(104));  // keypad 8 captures as the main-row 8
   EXPECT_EQ(slots[5].keyCodeText, "56");
-  EXPECT_EQ(hexOf(window.texts[Control::编辑框6]), "38 BC FC");
+  EXPECT_EQ(hexOf(window.texts[Control::keyBox6]), "38 BC FC");
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(slots[i].keyCodeText.empty());
-  EXPECT_EQ(window.colours.count(Control::编辑框1), 0u);
+  EXPECT_EQ(window.colours.count(Control::keyBox1), 0u);
 }
 
 // Ctrl+Q reaches a key box as two key-downs, Ctrl's and then Q's.
@@ -93,11 +93,11 @@ TEST(CaptureSlotKey, CtrlQStoresTheSameAsQAndDuplicatesAreAccepted) {
   auto slots = makeDefaultSlots();
   FakeMainWindow window;
   captureSlotKey(slots, window, 2, captureCode(17));
-  EXPECT_EQ(hexOf(window.texts[Control::编辑框2]), hexOf("CTRL键"));
+  EXPECT_EQ(hexOf(window.texts[Control::keyBox2]), hexOf("CTRL键"));
   captureSlotKey(slots, window, 2, captureCode('Q'));
   captureSlotKey(slots, window, 3, captureCode('Q'));
-  EXPECT_EQ(hexOf(window.texts[Control::编辑框2]), "51 BC FC");
-  EXPECT_EQ(window.texts[Control::编辑框3], window.texts[Control::编辑框2]);
+  EXPECT_EQ(hexOf(window.texts[Control::keyBox2]), "51 BC FC");
+  EXPECT_EQ(window.texts[Control::keyBox3], window.texts[Control::keyBox2]);
   EXPECT_EQ(slots[1].keyCodeText, "81");
   EXPECT_EQ(slots[2].keyCodeText, "81");
   EXPECT_EQ(slots[1].hotkeyId, 0);
@@ -131,8 +131,8 @@ TEST(RestoreDefaults, PutsNamesFirstThenCodesAndKeepsColours) {
     EXPECT_EQ(slots[i].keyCodeText, codes[i]);
     EXPECT_EQ(window.texts[slots[i].keyBox], slotDefaults()[i].defaultKeyName);
   }
-  EXPECT_EQ(window.colours[Control::编辑框1], 255u);
-  EXPECT_EQ(window.colours[Control::编辑框4], 255u);
+  EXPECT_EQ(window.colours[Control::keyBox1], 255u);
+  EXPECT_EQ(window.colours[Control::keyBox4], 255u);
   EXPECT_EQ(slots[2].hotkeyId, 33005);
 }
 

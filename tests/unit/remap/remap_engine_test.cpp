@@ -1,11 +1,10 @@
-#include "remap/remap_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "remap/key_roles.h"
 #include "remap_fixture.h"
 
 namespace {
@@ -22,7 +21,7 @@ Calls concat(std::initializer_list<Calls> parts) {
 }
 
 TEST_F(RemapTest, HomeAndF8TakeTheFirstTwoIdentifiers) {
-  state.hpBarState = "1";
+  state.hpBarState = HpBarState::Released;
   registerFixedHotkeys(engine);
   EXPECT_EQ(state.hpBarHotkeyId, 33001);
   EXPECT_EQ(state.toggleHotkeyId, 33002);
@@ -49,8 +48,8 @@ TEST_F(RemapTest, SwitchingOnRegistersThenLocksThenSaysSo) {
                                "register 33006 key 65", "register 33007 key 83", "register 33008 key 68"},
                               lockControls,
                               {"setText 标签8"}}));
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
-  EXPECT_TRUE(window.checks[Control::选择框2]);
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
+  EXPECT_TRUE(window.checks[Control::remapSwitch]);
 }
 
 TEST_F(RemapTest, SwitchingOffUnlocksTheBoxesUnregistersThenTheButtons) {
@@ -62,8 +61,8 @@ TEST_F(RemapTest, SwitchingOffUnlocksTheBoxesUnregistersThenTheButtons) {
                              "enable 编辑框2", "enable 编辑框1", "unregister 33003", "unregister 33004",
                              "unregister 33005", "unregister 33006", "unregister 33007", "unregister 33008",
                              "enable 按钮3", "enable 按钮1", "setText 标签8"}));
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 未改键");
-  EXPECT_FALSE(window.checks[Control::选择框2]);
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 未改键");
+  EXPECT_FALSE(window.checks[Control::remapSwitch]);
   EXPECT_EQ(os.hotkeyOf(104), 0);
   // Home and F8 stay, so the forwarder does too.
   EXPECT_EQ(registry.liveCount, 2);
@@ -72,11 +71,11 @@ TEST_F(RemapTest, SwitchingOffUnlocksTheBoxesUnregistersThenTheButtons) {
 
 TEST_F(RemapTest, ApplySwitchFollowsTheBoxWithoutFlippingIt) {
   startUp();
-  window.checks[Control::选择框2] = true;
+  window.checks[Control::remapSwitch] = true;
   applySwitch(engine);
   EXPECT_EQ(state.slot(1).hotkeyId, 33003);
-  EXPECT_TRUE(window.checks[Control::选择框2]);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
+  EXPECT_TRUE(window.checks[Control::remapSwitch]);
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
 }
 
 TEST_F(RemapTest, SwitchingOffUnregistersSlotsThatHoldZeroToo) {
@@ -108,14 +107,14 @@ TEST_F(RemapTest, F8SwitchesOnAndOffAndThenTheKeyIsPlainAgain) {
   startUp();
   setKeys({"81", "87", "69", "65", "83", "68"});
   ASSERT_TRUE(press(119));
-  EXPECT_TRUE(window.checks[Control::选择框2]);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
-  EXPECT_FALSE(window.enabled.at(Control::按钮3));
+  EXPECT_TRUE(window.checks[Control::remapSwitch]);
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
+  EXPECT_FALSE(window.enabled.at(Control::switchButton));
   os.calls.clear();
   ASSERT_TRUE(press(119));
-  EXPECT_FALSE(window.checks[Control::选择框2]);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 未改键");
-  EXPECT_TRUE(window.enabled.at(Control::按钮3));
+  EXPECT_FALSE(window.checks[Control::remapSwitch]);
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 未改键");
+  EXPECT_TRUE(window.enabled.at(Control::switchButton));
   for (const std::string& call : os.calls) EXPECT_NE(call.rfind("down", 0), 0u) << "F8 must inject nothing: " << call;
   EXPECT_FALSE(press(81));
 }
@@ -137,13 +136,13 @@ TEST_F(RemapTest, SlotsHoldingF8OrHomeNeverRegisterAndTheKeysKeepTheirJobs) {
   toggleRemap(engine);
   EXPECT_EQ(state.slot(1).hotkeyId, 0);
   EXPECT_EQ(state.slot(2).hotkeyId, 0);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");  // a refusal is not reported
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");  // a refusal is not reported
 
   os.calls.clear();
   press(36);
   EXPECT_EQ(os.calls, (Calls{"down 219", "down 221"}));
   press(119);
-  EXPECT_FALSE(window.checks[Control::选择框2]);
+  EXPECT_FALSE(window.checks[Control::remapSwitch]);
 }
 
 TEST_F(RemapTest, AKeyTakenByAnotherProgramLeavesItsSlotIdle) {
@@ -211,7 +210,7 @@ TEST_F(RemapTest, DispatchOfZeroRunsNothingEvenWhereRefusalsLeftZero) {
   os.calls.clear();
   onHotkey(engine, 0);
   EXPECT_TRUE(os.calls.empty());
-  EXPECT_EQ(state.hpBarState, "1");
+  EXPECT_EQ(state.hpBarState, HpBarState::Released);
 }
 
 TEST_F(RemapTest, WithTheKeypadKeysSlotsStartWithNothingIsRegisteredYetSixIdentifiersAreUsed) {
@@ -221,7 +220,7 @@ TEST_F(RemapTest, WithTheKeypadKeysSlotsStartWithNothingIsRegisteredYetSixIdenti
   EXPECT_EQ(os.calls, concat({{"check 选择框2"}, lockControls, {"setText 标签8"}}));
   for (const KeySlot& slot : state.slots) EXPECT_EQ(slot.hotkeyId, 0);
   EXPECT_EQ(registry.lastIssuedId, 33008);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
   // Keypad 8 reaches the game as itself, once.
   EXPECT_FALSE(press(104));
 

@@ -1,15 +1,19 @@
 #pragma once
-// The remap engine on a fake system and a fake window that share one log, and a keyboard that
-// behaves like the system's: a key held as a hotkey reaches the program as its identifier.
+// The remap engine on a fake system and a fake window that share one log, reporting to the
+// program's status line on that window, and a keyboard that behaves like the system's: a key held
+// as a hotkey reaches the program as its identifier.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/status_line.h"
+#include "base/app_state.h"
 #include "fakes/fake_main_window.h"
 #include "fakes/fake_remap_os.h"
+#include "remap/key_router.h"
 #include "remap/remap_engine.h"
+#include "remap/remap_switch.h"
 
 struct LoggingWindow : FakeMainWindow {
   std::vector<std::string>& log;
@@ -28,6 +32,17 @@ struct LoggingWindow : FakeMainWindow {
   }
 };
 
+// The program's status line on the fake window, with every report kept in order.
+struct ReportedChanges final : RemapReport {
+  StatusLine line;
+  std::vector<RemapChange> changes;
+  explicit ReportedChanges(MainWindowPort& window) : line(window) {}
+  void remapChanged(RemapChange change) override {
+    changes.push_back(change);
+    line.remapChanged(change);
+  }
+};
+
 class RemapTest : public ::testing::Test {
  protected:
   AppState state;
@@ -36,12 +51,13 @@ class RemapTest : public ::testing::Test {
   HotkeyRegistry registry;
   int mainWindowMarker = 0;
   int sinkMarker = 0;
-  RemapEngine engine{state, window, registry, os, &mainWindowMarker, &sinkMarker};
+  ReportedChanges reports{window};
+  RemapEngine engine{state, window, registry, os.ports(), reports, &mainWindowMarker, &sinkMarker};
 
   // As after start-up with Q, W, E, A, S and D chosen for slots 1 to 6: Home and F8 held,
   // nothing logged yet.
   void startUp() {
-    state.hpBarState = "1";
+    state.hpBarState = HpBarState::Released;
     setKeys({"81", "87", "69", "65", "83", "68"});
     registerFixedHotkeys(engine);
     os.calls.clear();

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "common/text_numbers.h"
+#include "base/text_numbers.h"
 #include "fakes/fake_main_window.h"
-#include "remap/remap_engine.h"
+#include "remap/key_roles.h"
 
 namespace {
 

@@ -65,7 +65,7 @@ class ApplyBlockerTest : public ::testing::Test {
   FakeRemapOs os;
 
   void click() {
-    window.checks[Control::选择框1] = !window.checks[Control::选择框1];
+    window.checks[Control::winKeyBox] = !window.checks[Control::winKeyBox];
     applyBlocker(state, window, os);
   }
 };

@@ -63,26 +63,17 @@ const FilePath newPath = u"C:\\T/key.ini.new";
 class Settings : public ::testing::Test {
  protected:
   FakeProfileStore store;
-  FakeMainWindow window;
-  std::array<KeySlot, 6> slots = makeDefaultSlots();
+  KeyIni settings;
   SettingsFile file{store, iniPath};
 
   void fillForSave(const std::vector<Text>& names, const std::vector<Text>& codes) {
     for (std::size_t i = 0; i < 6; ++i) {
-      window.texts[slots[i].keyBox] = names[i];
-      slots[i].keyCodeText = codes[i];
+      settings.keyNames[i] = names[i];
+      settings.keyCodes[i] = codes[i];
     }
   }
-  std::vector<Text> boxTexts() {
-    std::vector<Text> texts;
-    for (const KeySlot& slot : slots) texts.push_back(window.texts[slot.keyBox]);
-    return texts;
-  }
-  std::vector<Text> codes() {
-    std::vector<Text> texts;
-    for (const KeySlot& slot : slots) texts.push_back(slot.keyCodeText);
-    return texts;
-  }
+  std::vector<Text> names() { return std::vector<Text>(settings.keyNames.begin(), settings.keyNames.end()); }
+  std::vector<Text> codes() { return std::vector<Text>(settings.keyCodes.begin(), settings.keyCodes.end()); }
 };
 
 const Text sixKeys = "[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
@@ -111,29 +102,27 @@ TEST_F(Settings, AnExistingFileTheSearchMissedIsNeitherRewrittenNorHidden) {
   EXPECT_FALSE(store.hidden[iniPath]);
 }
 
-TEST_F(Settings, LoadReadsTheFileOnceAndPutsNamesIntoTheBoxesThenCodesIntoTheSlots) {
+TEST_F(Settings, LoadReadsTheFileOnceForTheNamesAndTheCodes) {
   store.files[iniPath] = sixKeys;
-  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_TRUE(file.load(settings));
   EXPECT_EQ(store.calls, std::vector<std::string>{"read C:\\T/key.ini"});
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"setText 编辑框1", "setText 编辑框2", "setText 编辑框3",
-                                                    "setText 编辑框4", "setText 编辑框5", "setText 编辑框6"}));
-  EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
+  EXPECT_EQ(names(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
   EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
 }
 
 TEST_F(Settings, MissingEntriesEmptyTheBoxesAndSlots) {
-  for (KeySlot& slot : slots) slot.keyCodeText = "65";
+  settings.keyCodes.fill("65");
   store.files[iniPath] = "[keys]\r\n2=abc\r\n";
-  EXPECT_TRUE(file.load(slots, window));
-  EXPECT_EQ(boxTexts(), std::vector<Text>(6));
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(names(), std::vector<Text>(6));
   EXPECT_EQ(codes(), (std::vector<Text>{"", "abc", "", "", "", ""}));
 }
 
 // A folder where the file could not be made: every value is empty, as the profile functions give.
 TEST_F(Settings, AMissingFileEmptiesTheBoxesAndSlotsAndMaySaveLater) {
-  for (KeySlot& slot : slots) slot.keyCodeText = "65";
-  EXPECT_TRUE(file.load(slots, window));
-  EXPECT_EQ(boxTexts(), std::vector<Text>(6));
+  settings.keyCodes.fill("65");
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(names(), std::vector<Text>(6));
   EXPECT_EQ(codes(), std::vector<Text>(6));
 }
 
@@ -142,7 +131,9 @@ TEST_F(Settings, AMissingFileEmptiesTheBoxesAndSlotsAndMaySaveLater) {
 TEST_F(Settings, AFileThatStaysUnreadableLoadsNothingAfterBoundedRetries) {
   store.files[iniPath] = sixKeys;
   store.unreadableReads = -1;
-  EXPECT_FALSE(file.load(slots, window));
+  settings.keyNames.fill("小键盘8");
+  settings.keyCodes.fill("104");
+  EXPECT_FALSE(file.load(settings));
   std::vector<std::string> expected{"read C:\\T/key.ini"};
   int paused = 0;
   for (int i = 1; i < readTries; ++i) {
@@ -153,15 +144,15 @@ TEST_F(Settings, AFileThatStaysUnreadableLoadsNothingAfterBoundedRetries) {
   EXPECT_EQ(store.calls, expected);
   EXPECT_GE(paused, 800);
   EXPECT_LE(paused, 1500);
-  EXPECT_TRUE(window.calls.empty());
-  EXPECT_EQ(codes(), std::vector<Text>(6));
+  EXPECT_EQ(names(), std::vector<Text>(6, "小键盘8"));
+  EXPECT_EQ(codes(), std::vector<Text>(6, "104"));
   EXPECT_EQ(store.files[iniPath], sixKeys);
 }
 
 TEST_F(Settings, AFileReleasedDuringTheRetriesLoads) {
   store.files[iniPath] = sixKeys;
   store.unreadableReads = 2;
-  EXPECT_TRUE(file.load(slots, window));
+  EXPECT_TRUE(file.load(settings));
   EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "pause 200", "read C:\\T/key.ini", "pause 200",
                                                    "read C:\\T/key.ini"}));
   EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
@@ -171,7 +162,7 @@ TEST_F(Settings, SaveIsOneReadTheEditsInMemoryAndOneNewFileThatTakesTheOldOnesPl
   store.files[iniPath] = "; mine\r\n" + defaultContent();
   store.hidden[iniPath] = true;
   fillForSave({" 键", "", "A键", "小键盘1", "小键盘4", "小键盘7"}, {"32", "", "65", "97", "100", "103"});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "write C:\\T/key.ini.new",
                                                    "replace C:\\T/key.ini with C:\\T/key.ini.new"}));
   EXPECT_EQ(store.files[iniPath],
@@ -179,13 +170,12 @@ TEST_F(Settings, SaveIsOneReadTheEditsInMemoryAndOneNewFileThatTakesTheOldOnesPl
             "[keys]\r\n1=32\r\n2=\r\n3=65\r\n4=97\r\n5=100\r\n6=103\r\n");
   EXPECT_EQ(store.files.count(newPath), 0u);
   EXPECT_TRUE(store.hidden[iniPath]);
-  EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(Settings, AnEmptyFileGetsBothSectionsWithAllTwelveEntries) {
   store.files[iniPath] = "";
   fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], "[key]\r\n1=A键\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
                                   "[keys]\r\n1=65\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
 }
@@ -193,7 +183,7 @@ TEST_F(Settings, AnEmptyFileGetsBothSectionsWithAllTwelveEntries) {
 // Deleted while the tool ran: the close makes it again, as it always did.
 TEST_F(Settings, AFileMissingAtCloseIsMadeAgain) {
   fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], "[key]\r\n1=A键\r\n2=B键\r\n3=C键\r\n4=D键\r\n5=E键\r\n6=F键\r\n"
                                   "[keys]\r\n1=65\r\n2=66\r\n3=67\r\n4=68\r\n5=69\r\n6=70\r\n");
 }
@@ -201,7 +191,7 @@ TEST_F(Settings, AFileMissingAtCloseIsMadeAgain) {
 TEST_F(Settings, ASaveThatChangesNothingWritesNothing) {
   store.files[iniPath] = defaultContent();
   fillForSave({"小键盘8", "小键盘5", "小键盘2", "小键盘1", "小键盘4", "小键盘7"}, {"104", "101", "98", "97", "100", "103"});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.calls, std::vector<std::string>{"read C:\\T/key.ini"});
 }
 
@@ -229,7 +219,7 @@ TEST_F(Settings, AStepThatFailsLeavesTheOldFileWholeAndNoNewFileBehind) {
     failing.writeFails = c.writeFails;
     failing.refusedReplaces = c.refusedReplaces;
     fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-    EXPECT_EQ((SettingsFile{failing, iniPath}.save(slots, window)), c.saved) << c.what;
+    EXPECT_EQ((SettingsFile{failing, iniPath}.save(settings)), c.saved) << c.what;
     EXPECT_EQ(failing.files[iniPath], c.saved ? saved : sixKeys) << c.what;
     EXPECT_EQ(failing.files.count(newPath), 0u) << c.what;
     const auto pauses = std::count(failing.calls.begin(), failing.calls.end(), "pause 200");
@@ -243,7 +233,7 @@ TEST_F(Settings, AFileThatCannotBeReadAtCloseIsNotWritten) {
   store.files[iniPath] = sixKeys;
   store.unreadableReads = -1;
   fillForSave(std::vector<Text>(6), std::vector<Text>(6));
-  EXPECT_FALSE(file.save(slots, window));
+  EXPECT_FALSE(file.save(settings));
   for (const std::string& call : store.calls) EXPECT_EQ(call.rfind("write", 0), std::string::npos) << call;
   EXPECT_EQ(store.files[iniPath], sixKeys);
 }
@@ -251,14 +241,14 @@ TEST_F(Settings, AFileThatCannotBeReadAtCloseIsNotWritten) {
 // Captured Enter is named "\r键" and the Clear key "\f键": the reader drops those bytes at the
 // ends of a value unless the writer quotes them.
 TEST_F(Settings, NamesStartingOrEndingInControlBlanksSurviveASaveAndALoad) {
-  const std::vector<Text> names{"\r键", "\f键", "\v键", "键\r", " 键", "\t键"};
+  const std::vector<Text> blankNames{"\r键", "\f键", "\v键", "键\r", " 键", "\t键"};
   store.files[iniPath] = defaultContent();
-  fillForSave(names, {"13", "12", "11", "13", "32", "9"});
-  EXPECT_TRUE(file.save(slots, window));
+  fillForSave(blankNames, {"13", "12", "11", "13", "32", "9"});
+  EXPECT_TRUE(file.save(settings));
   EXPECT_NE(store.files[iniPath].find("1=\"\r键\"\r\n"), Text::npos) << hexOf(store.files[iniPath]);
-  window = FakeMainWindow();
-  EXPECT_TRUE(file.load(slots, window));
-  EXPECT_EQ(boxTexts(), names);
+  settings = KeyIni();
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(names(), blankNames);
   EXPECT_EQ(codes(), (std::vector<Text>{"13", "12", "11", "13", "32", "9"}));
 }
 
@@ -270,10 +260,10 @@ TEST_F(Settings, ALoneCarriageReturnAtTheEndStaysTheEndOfItsLineOverTwoSaves) {
   const Text rest = "\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n[keys]\r\n1=6";
   const Text end = "\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n";
   fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], "[key]\r\n1=A键" + rest + "5" + end);
   fillForSave({"B键", "", "", "", "", ""}, {"66", "", "", "", "", ""});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], "[key]\r\n1=B键" + rest + "6" + end);
 }
 
@@ -293,15 +283,15 @@ TEST_F(Settings, AUtf16FileLoadsItsNamesAsGbkAndIsSavedInUtf16WithEveryOtherLine
   // Korean and the emoji have no GBK bytes: they live in lines the save does not edit.
   const std::u16string other = u"; \uD55C\uAD6D\uC5B4 \U0001F3AE\r\n[other]\r\nx=\u00EB\r\n";
   store.files[iniPath] = utf16Bytes(other + u"[Key]\r\n1=小键盘8\r\n2=\" 键\"\r\n[keys]\r\n1=104\r\n2=32\r\n");
-  EXPECT_TRUE(file.load(slots, window));
-  EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8");
-  EXPECT_EQ(window.texts[Control::编辑框2], " 键");
-  EXPECT_EQ(window.texts[Control::编辑框3], "");
-  EXPECT_EQ(slots[0].keyCodeText, "104");
-  EXPECT_EQ(slots[1].keyCodeText, "32");
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(settings.keyNames[0], "小键盘8");
+  EXPECT_EQ(settings.keyNames[1], " 键");
+  EXPECT_EQ(settings.keyNames[2], "");
+  EXPECT_EQ(settings.keyCodes[0], "104");
+  EXPECT_EQ(settings.keyCodes[1], "32");
 
   fillForSave({"Q键", " 键", "\r键", "", "", "小键盘7"}, {"81", "32", "13", "", "", "103"});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath],
             utf16Bytes(other + u"[Key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\r\n5=\r\n6=小键盘7\r\n"
                                u"[keys]\r\n1=81\r\n2=32\r\n3=13\r\n4=\r\n5=\r\n6=103\r\n"));
@@ -310,8 +300,8 @@ TEST_F(Settings, AUtf16FileLoadsItsNamesAsGbkAndIsSavedInUtf16WithEveryOtherLine
 // A UTF-16 file cut after an odd number of bytes: the last byte is no unit, and stays where it is.
 TEST_F(Settings, AnOddLastByteOfAUtf16FileIsKept) {
   store.files[iniPath] = utf16Bytes(u"[keys]\r\n1=81\r\n") + "\x0D";
-  EXPECT_TRUE(file.load(slots, window));
-  EXPECT_EQ(slots[0].keyCodeText, "81");
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(settings.keyCodes[0], "81");
   EXPECT_EQ(withProfileEdits(store.files[iniPath], {{"keys", "1", "65"}}, store),
             utf16Bytes(u"[keys]\r\n1=65\r\n") + "\x0D");
 }
@@ -320,11 +310,11 @@ TEST_F(Settings, AnOddLastByteOfAUtf16FileIsKept) {
 // values are taken and written as the bytes they are (ASCII codes read right, names are GBK).
 TEST_F(Settings, AUtf8FileWithItsMarkIsReadAndWrittenAsBytes) {
   store.files[iniPath] = "\xEF\xBB\xBF[keys]\r\n1=81\r\n[key]\r\n1=\xE9\x94\xAE\r\n";
-  EXPECT_TRUE(file.load(slots, window));
-  EXPECT_EQ(slots[0].keyCodeText, "81");
-  EXPECT_EQ(window.texts[Control::编辑框1], "\xE9\x94\xAE");
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(settings.keyCodes[0], "81");
+  EXPECT_EQ(settings.keyNames[0], "\xE9\x94\xAE");
   fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
-  EXPECT_TRUE(file.save(slots, window));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], "\xEF\xBB\xBF[keys]\r\n1=65\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
                                   "[key]\r\n1=A\xBC\xFC\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
 }
@@ -334,8 +324,8 @@ TEST_F(Settings, NothingIsAskedOfTheSystemForAnEmptySectionEntryOrPath) {
   EXPECT_EQ(file.readEntry("key", ""), "");
   SettingsFile nowhere{store, FilePath()};
   EXPECT_EQ(nowhere.readEntry("key", "1"), "");
-  EXPECT_FALSE(nowhere.load(slots, window));
-  EXPECT_FALSE(nowhere.save(slots, window));
+  EXPECT_FALSE(nowhere.load(settings));
+  EXPECT_FALSE(nowhere.save(settings));
   EXPECT_TRUE(store.calls.empty());
 }
 
@@ -352,24 +342,25 @@ TEST_F(Settings, TheGameOnlyOptionIsReadFromItsOwnEntry) {
   for (const GameOnlyCase& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "no entry");
     store.files[iniPath] = defaultContent() + (c.stored ? Text("[remap]\r\ngameonly=") + c.stored + "\r\n" : Text());
-    window.checks[Control::选择框3] = !c.checked;
-    bool chosen = !c.chosen;
-    EXPECT_TRUE(file.load(slots, window, &chosen));
-    EXPECT_EQ(window.checks[Control::选择框3], c.checked);
-    EXPECT_EQ(chosen, c.chosen);
+    settings.gameOnly = !c.checked;
+    settings.gameOnlyChosen = !c.chosen;
+    EXPECT_TRUE(file.load(settings));
+    EXPECT_EQ(settings.gameOnly, c.checked);
+    EXPECT_EQ(settings.gameOnlyChosen, c.chosen);
   }
 }
 
 TEST_F(Settings, TheGameOnlyOptionIsWrittenAfterTheTwelveOnlyOnceChosen) {
   store.files[iniPath] = defaultContent();
-  window.checks[Control::选择框3] = true;
+  settings.gameOnly = true;
   fillForSave({"小键盘8", "小键盘5", "小键盘2", "小键盘1", "小键盘4", "小键盘7"}, {"104", "101", "98", "97", "100", "103"});
-  EXPECT_TRUE(file.save(slots, window, false));
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], defaultContent());
-  EXPECT_TRUE(file.save(slots, window, true));
+  settings.gameOnlyChosen = true;
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], defaultContent() + "[remap]\r\ngameonly=1\r\n");
-  window.checks[Control::选择框3] = false;
-  EXPECT_TRUE(file.save(slots, window, true));
+  settings.gameOnly = false;
+  EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], defaultContent() + "[remap]\r\ngameonly=0\r\n");
 }
 

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, EveryControlSitsWhereTheLayoutPutsIt) {
     EXPECT_EQ(box.right - box.left, entry.width);
     EXPECT_EQ(box.bottom - box.top, entry.height);
   }
-  const LONG keyBox = GetWindowLongA(control(Control::编辑框1), GWL_STYLE);
+  const LONG keyBox = GetWindowLongA(control(Control::keyBox1), GWL_STYLE);
   EXPECT_TRUE(keyBox & ES_READONLY);
   // The border is not checked here: Wine's edit control drops WS_BORDER from its style and
   // paints the border inside its client area, so neither shows it the way Windows does.
@@ -144,60 +144,60 @@ TEST_F(MainWindowTest, PagesShowOnlyTheirOwnVisibleControls) {
 
 TEST_F(MainWindowTest, KeyDownInAKeyBoxReachesCaptureAndTheBox) {
   mainWindow().selectPage(2);
-  SetFocus(control(Control::编辑框1));
-  PostMessageA(control(Control::编辑框1), WM_KEYDOWN, 'A', 0x001E0001);
-  PostMessageA(control(Control::编辑框3), WM_SYSKEYDOWN, VK_MENU, 0x20380001);
-  PostMessageA(control(Control::编辑框2), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-  PostMessageA(control(Control::编辑框2), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  SetFocus(control(Control::keyBox1));
+  PostMessageA(control(Control::keyBox1), WM_KEYDOWN, 'A', 0x001E0001);
+  PostMessageA(control(Control::keyBox3), WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+  PostMessageA(control(Control::keyBox2), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageA(control(Control::keyBox2), WM_KEYDOWN, VK_RETURN, 0x001C0001);
   pump();
   ASSERT_EQ(events.keys.size(), 4u);
-  EXPECT_EQ(events.keys[0], std::make_pair(Control::编辑框1, std::uint32_t('A')));
-  EXPECT_EQ(events.keys[1], std::make_pair(Control::编辑框3, std::uint32_t(VK_MENU)));
+  EXPECT_EQ(events.keys[0], std::make_pair(Control::keyBox1, std::uint32_t('A')));
+  EXPECT_EQ(events.keys[1], std::make_pair(Control::keyBox3, std::uint32_t(VK_MENU)));
   EXPECT_EQ(events.keys[2].second, std::uint32_t(VK_ESCAPE));
   EXPECT_EQ(events.keys[3].second, std::uint32_t(VK_RETURN));
   EXPECT_FALSE(contains(events.seen, "canBeClosed"));  // Esc does not close the window
-  EXPECT_EQ(shown(control(Control::编辑框1)), L"小键盘8");  // read-only: no typed letter
+  EXPECT_EQ(shown(control(Control::keyBox1)), L"小键盘8");  // read-only: no typed letter
 }
 
 TEST_F(MainWindowTest, TabMovesTheFocusAndIsNotCaptured) {
   mainWindow().selectPage(2);
-  SetFocus(control(Control::编辑框6));
-  PostMessageA(control(Control::编辑框6), WM_KEYDOWN, VK_TAB, 0x000F0001);
+  SetFocus(control(Control::keyBox6));
+  PostMessageA(control(Control::keyBox6), WM_KEYDOWN, VK_TAB, 0x000F0001);
   pump();
   EXPECT_TRUE(events.keys.empty());
-  EXPECT_NE(GetFocus(), control(Control::编辑框6));
+  EXPECT_NE(GetFocus(), control(Control::keyBox6));
 }
 
 TEST_F(MainWindowTest, KeysToADisabledBoxAreNotInspected) {
   mainWindow().selectPage(2);
-  mainWindow().setEnabled(Control::编辑框4, false);
-  PostMessageA(control(Control::编辑框4), WM_KEYDOWN, 'Q', 0x00100001);
+  mainWindow().setEnabled(Control::keyBox4, false);
+  PostMessageA(control(Control::keyBox4), WM_KEYDOWN, 'Q', 0x00100001);
   pump();
-  mainWindow().setEnabled(Control::编辑框4, true);
+  mainWindow().setEnabled(Control::keyBox4, true);
   EXPECT_TRUE(events.keys.empty());
 }
 
 TEST_F(MainWindowTest, ClicksOfTheButtonsAndCheckBoxesAreRaised) {
   mainWindow().selectPage(2);
-  SendMessageA(control(Control::按钮1), BM_CLICK, 0, 0);
-  SendMessageA(control(Control::按钮3), BM_CLICK, 0, 0);
+  SendMessageA(control(Control::restoreButton), BM_CLICK, 0, 0);
+  SendMessageA(control(Control::switchButton), BM_CLICK, 0, 0);
   mainWindow().selectPage(4);
-  SendMessageA(control(Control::选择框1), BM_CLICK, 0, 0);
+  SendMessageA(control(Control::winKeyBox), BM_CLICK, 0, 0);
   pump();
   EXPECT_TRUE(contains(events.seen, "clicked 按钮1"));
   EXPECT_TRUE(contains(events.seen, "clicked 按钮3"));
   EXPECT_TRUE(contains(events.seen, "clicked 选择框1"));
-  EXPECT_TRUE(mainWindow().checked(Control::选择框1));  // the click toggled it before the event
-  mainWindow().setChecked(Control::选择框1, false);
+  EXPECT_TRUE(mainWindow().checked(Control::winKeyBox));  // the click toggled it before the event
+  mainWindow().setChecked(Control::winKeyBox, false);
 }
 
 TEST_F(MainWindowTest, WritingACheckedStateRaisesNoClick) {
-  mainWindow().setChecked(Control::选择框2, true);
+  mainWindow().setChecked(Control::remapSwitch, true);
   pump();
-  EXPECT_TRUE(mainWindow().checked(Control::选择框2));
-  mainWindow().setChecked(Control::选择框2, false);
+  EXPECT_TRUE(mainWindow().checked(Control::remapSwitch));
+  mainWindow().setChecked(Control::remapSwitch, false);
   pump();
-  EXPECT_FALSE(mainWindow().checked(Control::选择框2));
+  EXPECT_FALSE(mainWindow().checked(Control::remapSwitch));
   EXPECT_TRUE(events.seen.empty());
 }
 
@@ -215,13 +215,13 @@ TEST_F(MainWindowTest, TextsShowTheirChineseUnderAnyCodePage) {
     longShown += L"键";
   }
   const Case cases[] = {
-      {Control::标签8, "\xD7\xB4\xCC\xAC: \xD2\xD1\xB8\xC4\xBC\xFC", L"状态: 已改键"},
-      {Control::编辑框1, "A\xBC\xFC", L"A键"},
-      {Control::编辑框2, "\xD0\xA1\xBC\xFC\xC5\xCC" "8", L"小键盘8"},
+      {Control::statusLine, "\xD7\xB4\xCC\xAC: \xD2\xD1\xB8\xC4\xBC\xFC", L"状态: 已改键"},
+      {Control::keyBox1, "A\xBC\xFC", L"A键"},
+      {Control::keyBox2, "\xD0\xA1\xBC\xFC\xC5\xCC" "8", L"小键盘8"},
       // Keypad minus: 189 and the two bytes of 键. BD BC reads as one character and FC is left
       // alone at the end, where it shows as the default character.
-      {Control::编辑框3, "\xBD\xBC\xFC", L"\x90CA?"},
-      {Control::编辑框4, "", L""},
+      {Control::keyBox3, "\xBD\xBC\xFC", L"\x90CA?"},
+      {Control::keyBox4, "", L""},
       {Control::标签7, longBytes, longShown},
   };
   for (const Case& c : cases) {
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, TheCaptionAndTheTabTitlesShowTheirChinese) {
   EXPECT_EQ(shown(window()), L"Tavrik1.52 魔兽显血改键工具");
   const std::wstring titles[] = {L"关于", L"魔兽改键", L"显血", L"附加", L"说明", L"更新"};
   for (int page = 0; page < 6; ++page) EXPECT_EQ(tabTitle(control(Control::选择夹1), page), titles[page]);
-  EXPECT_EQ(shown(control(Control::选择框1)), L"屏蔽 windowns 键");
+  EXPECT_EQ(shown(control(Control::winKeyBox)), L"屏蔽 windowns 键");
   EXPECT_EQ(shown(control(Control::超级链接框1)), screenText(controlSpec(Control::超级链接框1).text));
 }
 
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, EveryTextIsDrawnWithAFontThatHasItsGlyphs) {
     EXPECT_TRUE(fontDrawsAll(control(Control::选择夹1), tabTitle(control(Control::选择夹1), page))) << page;
   }
   for (const char* name : {"\xD7\xB4\xCC\xAC: \xD2\xD1\xB8\xC4\xBC\xFC", "F1\xBC\xFC", "CTRL\xBC\xFC", "Z\xBC\xFC"}) {
-    EXPECT_TRUE(fontDrawsAll(control(Control::编辑框1), screenText(name))) << name;
+    EXPECT_TRUE(fontDrawsAll(control(Control::keyBox1), screenText(name))) << name;
   }
 }
 
@@ -267,15 +267,15 @@ TEST_F(MainWindowTest, AKeyBoxIsPaintedInTheColourItWasGiven) {
     DeleteDC(dc);
     return colour;
   };
-  mainWindow().setTextColour(Control::编辑框5, 255);
-  EXPECT_EQ(paintedColour(Control::编辑框5), RGB(255, 0, 0));
-  EXPECT_EQ(paintedColour(Control::编辑框4), RGB(0, 0, 0));
-  mainWindow().setTextColour(Control::编辑框5, noColour);
-  EXPECT_EQ(paintedColour(Control::编辑框5), RGB(0, 0, 0));
+  mainWindow().setTextColour(Control::keyBox5, 255);
+  EXPECT_EQ(paintedColour(Control::keyBox5), RGB(255, 0, 0));
+  EXPECT_EQ(paintedColour(Control::keyBox4), RGB(0, 0, 0));
+  mainWindow().setTextColour(Control::keyBox5, noColour);
+  EXPECT_EQ(paintedColour(Control::keyBox5), RGB(0, 0, 0));
 }
 
 TEST_F(MainWindowTest, HotkeyForwardToTheSinkLabelRaisesHotkeyFired) {
-  SendMessageA(control(Control::标签1), hotkeyForwardMessage, 33005, 0);
+  SendMessageA(control(Control::hotkeySink), hotkeyForwardMessage, 33005, 0);
   EXPECT_EQ(events.seen, (std::vector<std::string>{"hotkeyFired 33005"}));
 }
 

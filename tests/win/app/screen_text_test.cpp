@@ -172,3 +172,30 @@ TEST(TrayTip, GoesToTheShellAsItsChineseInTheUnicodeRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's one conversion between GBK and UTF-16, under whatever code page the test runs:
+// code page 936 is named, so the results never depend on the system's.
+TEST(GbkConversion, NamesCodePage936AndTurnWhatDoesNotConvertIntoQuestionMarks) {
+  EXPECT_EQ(utf16FromGbk(Text("\xD7\xB4\xCC\xAC: \xD2\xD1\xB8\xC4\xBC\xFC")), L"状态: 已改键");
+  EXPECT_EQ(gbkFromUtf16(L"状态: 已改键"), Text("\xD7\xB4\xCC\xAC: \xD2\xD1\xB8\xC4\xBC\xFC"));
+  EXPECT_EQ(utf16FromGbk(Text()), L"");
+  EXPECT_EQ(gbkFromUtf16(L""), Text());
+  // A lone lead byte at the end (keypad minus captures as BD and then 键's BC FC, read two by two).
+  EXPECT_EQ(utf16FromGbk(Text("A\xBD")), L"A?");
+  // Korean has no GBK bytes; the characters around it keep theirs.
+  EXPECT_EQ(gbkFromUtf16(L"键\uAC8C键"), Text("\xBC\xFC?\xBC\xFC"));
+}
+
+TEST(GbkConversion, IntoAFixedBufferCutsToFitAndAlwaysEndsTheText) {
+  wchar_t buffer[4];
+  wmemset(buffer, L'x', 4);
+  utf16FromGbk("\xC4\xDA\xB4\xE6", buffer, 4);  // 内存
+  EXPECT_EQ(std::wstring(buffer), L"内存");
+  utf16FromGbk("abcdef", buffer, 4);
+  EXPECT_EQ(buffer[3], L'\0');
+  EXPECT_LE(std::wstring(buffer).size(), 3u);
+}
+
+}  // namespace

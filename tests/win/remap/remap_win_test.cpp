@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/application_win32.h"
+#include "app/lifecycle.h"
 #include "app/main_window_win32.h"
+#include "base/app_state.h"
 #include "fakes/fake_main_window.h"
 #include "remap/hotkey_registry.h"
-#include "remap/remap_engine.h"
-#include "remap/remap_win32.h"
+#include "remap/key_router.h"
+#include "remap/remap_os_win32.h"
+#include "remap/remap_switch.h"
 #include "remap/win_key_blocker.h"
 
 namespace {
@@ -79,7 +82,7 @@ WNDPROC procOf(HWND h) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, G
 class HotkeyRegistryWin : public ::testing::Test {
  protected:
   HotkeyRegistry registry;
-  Win32RemapOs os;
+  Win32Hotkeys os;
   HWND owner = nullptr;
   HWND sink = nullptr;
   std::vector<std::int32_t> live;
@@ -190,7 +193,7 @@ HWND sinkOwner = nullptr;
 LRESULT CALLBACK unregisteringSinkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == hotkeyForwardMessage) {
     sinkSeen.push_back({msg, wParam, lParam, sinkSeen.size()});
-    Win32RemapOs os;
+    Win32Hotkeys os;
     unregisterHotkey(*sinkRegistry, os, sinkOwner, unregisterFromSink);
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -245,9 +248,9 @@ TEST(MainRemapEngine, FiredHotkeysOfTheMainWindowReachItsLabel) {
   ASSERT_TRUE(mainWindow().create(GetModuleHandleA(nullptr), events));
   mainWindow().runCreationSequence();
   pumpUntil([] { return false; }, 100);
-  const RemapEngine engine = mainRemapEngine();
+  const RemapEngine& engine = mainRemapEngine();
   EXPECT_EQ(engine.owner, mainWindow().handle());
-  EXPECT_EQ(engine.sink, mainWindow().control(Control::标签1));
+  EXPECT_EQ(engine.sink, mainWindow().control(Control::hotkeySink));
   registerFixedHotkeys(engine);
   EXPECT_EQ(appState.hpBarHotkeyId, hotkeyRegistry.lastIssuedId - 1);
   EXPECT_EQ(appState.toggleHotkeyId, hotkeyRegistry.lastIssuedId);
@@ -259,17 +262,19 @@ TEST(MainRemapEngine, FiredHotkeysOfTheMainWindowReachItsLabel) {
   pumpUntil([&] { return events.identifiers.size() >= 2; });
   EXPECT_EQ(events.identifiers, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(appState.toggleHotkeyId),
                                                             static_cast<std::uint32_t>(appState.hpBarHotkeyId)}));
-  unregisterHotkey(hotkeyRegistry, systemRemapOs(), mainWindow().handle(), appState.hpBarHotkeyId);
-  unregisterHotkey(hotkeyRegistry, systemRemapOs(), mainWindow().handle(), appState.toggleHotkeyId);
+  unregisterHotkey(hotkeyRegistry, systemRemapOs().hotkeys, mainWindow().handle(), appState.hpBarHotkeyId);
+  unregisterHotkey(hotkeyRegistry, systemRemapOs().hotkeys, mainWindow().handle(), appState.toggleHotkeyId);
   mainWindow().stopEvents();
   DestroyWindow(mainWindow().handle());
 }
 
-// The blocker's hook procedure, called as the system calls it.
+// The blocker's hook procedure, called as the system calls it, on the state it was installed with.
 TEST(BlockerHookProc, DropsEveryEventOfTheLeftWindowsKeyAndPassesTheRest) {
   HookRecord record{};
-  appState.hookRecord = &record;
-  appState.keyboardHook = nullptr;
+  AppState state;
+  state.hookRecord = &record;
+  void* hook = systemRemapOs().hooks.installKeyboardHook(state);
+  ASSERT_NE(hook, nullptr);
   for (WPARAM message : {WPARAM(WM_KEYDOWN), WPARAM(WM_KEYUP), WPARAM(WM_SYSKEYDOWN), WPARAM(WM_SYSKEYUP)}) {
     for (DWORD key : {DWORD(91), DWORD(92), DWORD(65), DWORD(104)}) {
       KBDLLHOOKSTRUCT event = {};
@@ -285,7 +290,7 @@ TEST(BlockerHookProc, DropsEveryEventOfTheLeftWindowsKeyAndPassesTheRest) {
       EXPECT_EQ(record.time, 777u);
     }
   }
-  appState.hookRecord = nullptr;
+  systemRemapOs().hooks.removeKeyboardHook(hook);
 }
 
 // What a later program's hook would see: installed before the blocker, so it runs after it.
@@ -306,7 +311,7 @@ LRESULT CALLBACK observerProc(int code, WPARAM wParam, LPARAM lParam) {
 
 // Injects from another thread, so this one is free to run the hooks.
 DWORD WINAPI injectKeys(void* keys) {
-  for (const int* key = static_cast<const int*>(keys); *key; ++key) injectKeyPress(systemRemapOs(), *key);
+  for (const int* key = static_cast<const int*>(keys); *key; ++key) injectKeyPress(systemRemapOs().injector, *key);
   return 0;
 }
 
@@ -330,8 +335,8 @@ TEST(WinKeyBlocker, CheckingTheBoxSwallowsTheLeftWindowsKeyUncheckingGivesItBack
   ASSERT_NE(observer, nullptr);
   FakeMainWindow window;
 
-  window.checks[Control::选择框1] = true;
-  applyBlocker(appState, window, systemRemapOs());
+  window.checks[Control::winKeyBox] = true;
+  applyBlocker(appState, window, systemRemapOs().hooks);
   ASSERT_NE(appState.keyboardHook, nullptr);
   static const int keys[] = {91, 92, 104, 0};
   EXPECT_EQ(injectAndObserve(keys, 104), (std::vector<DWORD>{92, 92, 104, 104}));
@@ -343,15 +348,15 @@ TEST(WinKeyBlocker, CheckingTheBoxSwallowsTheLeftWindowsKeyUncheckingGivesItBack
   EXPECT_NE(observed[2].flags & LLKHF_INJECTED, 0u);
   EXPECT_EQ(observed[3].message, static_cast<WPARAM>(WM_KEYUP));
 
-  window.checks[Control::选择框1] = false;
-  applyBlocker(appState, window, systemRemapOs());
+  window.checks[Control::winKeyBox] = false;
+  applyBlocker(appState, window, systemRemapOs().hooks);
   EXPECT_EQ(injectAndObserve(keys, 104), (std::vector<DWORD>{91, 91, 92, 92, 104, 104}));
 
-  window.checks[Control::选择框1] = true;
-  applyBlocker(appState, window, systemRemapOs());
+  window.checks[Control::winKeyBox] = true;
+  applyBlocker(appState, window, systemRemapOs().hooks);
   EXPECT_EQ(injectAndObserve(keys, 104), (std::vector<DWORD>{92, 92, 104, 104}));
-  window.checks[Control::选择框1] = false;
-  applyBlocker(appState, window, systemRemapOs());
+  window.checks[Control::winKeyBox] = false;
+  applyBlocker(appState, window, systemRemapOs().hooks);
 
   UnhookWindowsHookEx(observer);
   appState.hookRecord = nullptr;
@@ -381,7 +386,7 @@ TEST(GameOnlyForeground, TheRootOwnersClassOfTheWindowInFront) {
     SetForegroundWindow(c.front);
     pumpUntil([&] { return GetForegroundWindow() == c.front; }, 2000);
     ASSERT_EQ(GetForegroundWindow(), c.front) << c.rootOwnerClass;
-    EXPECT_EQ(systemRemapOs().foregroundOwnerClass(), c.rootOwnerClass);
+    EXPECT_EQ(systemRemapOs().desktop.foregroundOwnerClass(), c.rootOwnerClass);
   }
   DestroyWindow(dialog);
   DestroyWindow(game);

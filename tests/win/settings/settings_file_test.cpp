@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/settings_view.h"
 #include "fakes/fake_main_window.h"
 #include "settings/settings_file_win32.h"
 
@@ -84,7 +85,8 @@ class SettingsFileWin : public ::testing::Test {
   FilePath path;
   Win32ProfileStore store;
   FakeMainWindow window;
-  std::array<KeySlot, 6> slots = makeDefaultSlots();
+  AppState state;
+  std::array<KeySlot, 6>& slots = state.slots;
 
   void SetUp() override {
     wchar_t temp[MAX_PATH] = {};
@@ -100,6 +102,15 @@ class SettingsFileWin : public ::testing::Test {
   void TearDown() override { removeTree(folder); }
 
   SettingsFile file() { return SettingsFile{store, path}; }
+  // key.ini as the program loads it into the window and the slots, and saves it from them.
+  bool load() {
+    SettingsFile settings = file();
+    return loadKeyIni(settings, state, window);
+  }
+  bool save() {
+    SettingsFile settings = file();
+    return saveKeyIni(settings, state, window);
+  }
 
   std::vector<Text> boxTexts() {
     std::vector<Text> texts;
@@ -120,7 +131,7 @@ class SettingsFileWin : public ::testing::Test {
   bool loadFresh() {
     window = FakeMainWindow();
     for (KeySlot& slot : slots) slot.keyCodeText = "stale";
-    return file().load(slots, window);
+    return load();
   }
 };
 
@@ -200,7 +211,7 @@ TEST_F(SettingsFileWin, AnEmptyFileLoadsTwelveEmptyTextsAndASaveWritesAllTwelveE
   EXPECT_EQ(codes(), twelveEmpty);
 
   fillForSave({"A键", "", "小键盘2", "F1键", "", "ESC键"}, {"65", "", "98", "112", "", "27"});
-  file().save(slots, window);
+  save();
   const Text saved = readBytes(path);
   EXPECT_EQ(countOf(saved, "[key]\r\n"), 1u) << saved;
   EXPECT_EQ(countOf(saved, "[keys]\r\n"), 1u) << saved;
@@ -234,15 +245,15 @@ TEST_F(SettingsFileWin, AValueTooLongForTheBufferLoadsAsItsFirst10239Bytes) {
 TEST_F(SettingsFileWin, SectionNamesMatchInAnyLetterCaseAndASaveUpdatesThemInPlace) {
   writeBytes(path, "[KEY]\r\n1=Q键\r\n[Keys]\r\n1=81\r\n");
   loadFresh();
-  EXPECT_EQ(window.texts[Control::编辑框1], "Q键");
+  EXPECT_EQ(window.texts[Control::keyBox1], "Q键");
   EXPECT_EQ(slots[0].keyCodeText, "81");
 
   fillForSave({"W键", "", "", "", "", ""}, {"87", "", "", "", "", ""});
-  file().save(slots, window);
+  save();
   const Text saved = readBytes(path);
   EXPECT_EQ(countOf(saved, "["), 2u) << "no second [key] or [keys]: " << saved;
   loadFresh();
-  EXPECT_EQ(window.texts[Control::编辑框1], "W键");
+  EXPECT_EQ(window.texts[Control::keyBox1], "W键");
   EXPECT_EQ(slots[0].keyCodeText, "87");
 }
 
@@ -275,7 +286,7 @@ TEST_F(SettingsFileWin, OtherSectionsEntriesAndLinesSurviveASave) {
              "[last]\r\n"
              "y=2\r\n");
   fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-  file().save(slots, window);
+  save();
   const Text saved = readBytes(path);
   EXPECT_NE(saved.find("; written by hand"), Text::npos) << saved;
   SettingsFile f = file();
@@ -288,7 +299,7 @@ TEST_F(SettingsFileWin, OtherSectionsEntriesAndLinesSurviveASave) {
 
 TEST_F(SettingsFileWin, TheSpaceKeysNameComesBackWithItsSpace) {
   fillForSave({" 键", "键 ", "A键", "\t键", "", "小键盘7"}, {"32", "32", "65", "9", "", "103"});
-  file().save(slots, window);
+  save();
   const Text saved = readBytes(path);
   EXPECT_NE(saved.find("1=\" 键\"\r\n"), Text::npos) << saved;
   EXPECT_NE(saved.find("3=A键\r\n"), Text::npos) << "other values are written unchanged: " << saved;
@@ -302,7 +313,7 @@ TEST_F(SettingsFileWin, TheSpaceKeysNameComesBackWithItsSpace) {
 TEST_F(SettingsFileWin, EnterAndClearComeBackWithTheirControlCharacters) {
   file().ensureFile();
   fillForSave({"\r键", "\f键", "键\r", "\v键", "A键", "小键盘7"}, {"13", "12", "13", "11", "65", "103"});
-  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_TRUE(save());
   EXPECT_NE(readBytes(path).find("1=\"\r键\"\r\n"), Text::npos);
   EXPECT_TRUE(loadFresh());
   EXPECT_EQ(boxTexts(), (std::vector<Text>{"\r键", "\f键", "键\r", "\v键", "A键", "小键盘7"}));
@@ -316,7 +327,7 @@ TEST_F(SettingsFileWin, NamesAreSavedAndLoadedByteForByteALoneLeadByteIncluded) 
   file().ensureFile();
   writeBytes(path, defaultContent() + "[other]\r\nx=\xBD\xBC\xFC\r\n");
   fillForSave({"\xBD\xBC\xFC", "A键", "小键盘2", "\xBE\xBC\xFC", "", "\x81"}, {"189", "65", "98", "190", "", "129"});
-  file().save(slots, window);
+  save();
   const Text saved = readBytes(path);
   EXPECT_EQ(saved,
             "[key]\r\n1=\xBD\xBC\xFC\r\n2=A键\r\n3=小键盘2\r\n4=\xBE\xBC\xFC\r\n5=\r\n6=\x81\r\n"
@@ -332,9 +343,9 @@ TEST_F(SettingsFileWin, NamesAreSavedAndLoadedByteForByteALoneLeadByteIncluded) 
 TEST_F(SettingsFileWin, ACaptureOfAChangesOnlyItsTwoLinesOfTheDefaultFile) {
   file().ensureFile();
   loadFresh();
-  window.texts[Control::编辑框1] = "A键";
+  window.texts[Control::keyBox1] = "A键";
   slots[0].keyCodeText = "65";
-  file().save(slots, window);
+  save();
   Text expected = defaultContent();
   expected.replace(expected.find("1=小键盘8"), Text("1=小键盘8").size(), "1=A\xBC\xFC");
   expected.replace(expected.find("1=104"), 5, "1=65");
@@ -352,16 +363,16 @@ TEST_F(SettingsFileWin, AReadOnlyFileLoadsAndItsSaveFailsSilently) {
     // Read-only alone, and read-only while another program reads it and lets no one write.
     std::unique_ptr<HeldFile> reader(heldForReading ? new HeldFile(path, FILE_SHARE_READ) : nullptr);
     EXPECT_TRUE(loadFresh());
-    EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8");
+    EXPECT_EQ(window.texts[Control::keyBox1], "小键盘8");
     EXPECT_EQ(slots[5].keyCodeText, "103");
     fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-    EXPECT_FALSE(file().save(slots, window));
+    EXPECT_FALSE(save());
     reader.reset();
     EXPECT_EQ(readBytes(path), defaultContent());
     EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(readBytes(replacementPath(path)), "<missing>") << "the new file is not left behind";
     loadFresh();
-    EXPECT_EQ(window.texts[Control::编辑框1], "小键盘8") << "the failed save left nothing behind";
+    EXPECT_EQ(window.texts[Control::keyBox1], "小键盘8") << "the failed save left nothing behind";
     SetFileAttributesW(w(path), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(w(path));
   }
@@ -376,7 +387,7 @@ TEST_F(SettingsFileWin, AFolderThatCannotBeWrittenGivesEmptyBoxesAndNoCrash) {
   EXPECT_EQ(boxTexts(), twelveEmpty);
   EXPECT_EQ(codes(), twelveEmpty);
   fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-  EXPECT_FALSE(file().save(slots, window));
+  EXPECT_FALSE(save());
   EXPECT_EQ(readBytes(path), "<missing>");
   EXPECT_EQ(readBytes(folder + u"\\notafolder"), "x");
 }
@@ -402,9 +413,9 @@ TEST_F(SettingsFileWin, TheFileIsFoundInAFolderWhoseNameTheCodePageCannotSpell) 
     EXPECT_TRUE(loadFresh());
     EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
     EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
-    window.texts[Control::编辑框1] = "A键";
+    window.texts[Control::keyBox1] = "A键";
     slots[0].keyCodeText = "65";
-    EXPECT_TRUE(file().save(slots, window));
+    EXPECT_TRUE(save());
     Text expected = playersKeys;
     expected.replace(expected.find("1=Q键"), Text("1=Q键").size(), "1=A键");
     expected.replace(expected.find("1=81"), 4, "1=65");
@@ -424,7 +435,7 @@ TEST_F(SettingsFileWin, AFileHeldWithoutSharingIsNeitherLoadedNorWrittenOver) {
   EXPECT_EQ(window.texts, layout.texts) << "the boxes keep their own texts";
   EXPECT_TRUE(window.calls.empty());
   fillForSave(twelveEmpty, twelveEmpty);
-  EXPECT_FALSE(file().save(slots, window));
+  EXPECT_FALSE(save());
   other.release();
   EXPECT_EQ(readBytes(path), playersKeys);
   EXPECT_EQ(readBytes(replacementPath(path)), "<missing>");
@@ -453,19 +464,19 @@ TEST_F(SettingsFileWin, ASaveThatCannotReplaceTheFileLeavesTheOldOneWhole) {
 
   // The new file's name taken by a folder: nothing can be written there.
   ASSERT_TRUE(CreateDirectoryW(w(replacementPath(path)), nullptr));
-  EXPECT_FALSE(file().save(slots, window));
+  EXPECT_FALSE(save());
   EXPECT_EQ(readBytes(path), playersKeys);
   RemoveDirectoryW(w(replacementPath(path)));
 
   // key.ini open in another program that lets others read and write it but not delete it.
   HeldFile other(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(file().save(slots, window));
+  EXPECT_FALSE(save());
   other.release();
   EXPECT_EQ(readBytes(path), playersKeys);
   EXPECT_EQ(readBytes(replacementPath(path)), "<missing>") << "the new file is not left behind";
 
-  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_TRUE(save());
   EXPECT_NE(readBytes(path).find("1=A键\r\n"), Text::npos);
   EXPECT_EQ(readBytes(replacementPath(path)), "<missing>");
 }
@@ -477,7 +488,7 @@ TEST_F(SettingsFileWin, ASaveKeepsTheHiddenAndSystemAttributes) {
     SetFileAttributesW(w(path), attributes);
     const DWORD before = attributesOf(path) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE);
     fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-    EXPECT_TRUE(file().save(slots, window)) << attributes;
+    EXPECT_TRUE(save()) << attributes;
     EXPECT_EQ(attributesOf(path) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE), before) << attributes;
     SetFileAttributesW(w(path), FILE_ATTRIBUTE_NORMAL);
   }
@@ -502,7 +513,7 @@ TEST_F(SettingsFileWin, AUtf16FileIsLoadedAndSavedInUtf16WithEveryOtherLineAsItW
   EXPECT_EQ(codes(), (std::vector<Text>{"104", "32", "", "", "", ""}));
 
   fillForSave({"Q键", " 键", "\r键", "\xBD\xBC\xFC", "", "小键盘7"}, {"81", "32", "13", "189", "", "103"});
-  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_TRUE(save());
   // A lone lead byte has no UTF-16 character: code page 936 gives it a stand-in.
   const Text saved = readBytes(path);
   EXPECT_EQ(saved.substr(0, utf16Bytes(others + L"[key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\u90CA").size()),
@@ -525,7 +536,7 @@ TEST_F(SettingsFileWin, AUtf8FileKeepsItsMarkAndIsTakenAsBytes) {
   EXPECT_TRUE(loadFresh());
   EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "", "", "", ""}));
   fillForSave({"A键", "", "", "", "", ""}, {"65", "87", "", "", "", ""});
-  EXPECT_TRUE(file().save(slots, window));
+  EXPECT_TRUE(save());
   EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF[keys]\r\n1=65\r\n2=87\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
                              "[key]\r\n1=A\xBC\xFC\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
 }

@@ -91,16 +91,16 @@ TEST_F(TrayWin, TheProgramsIconImageMakesAnIconAndGarbageMakesNone) {
 
 TEST_F(TrayWin, TheProgramsIconIsShownUntilRemoved) {
   ASSERT_FALSE(mainWindow().iconImage().empty()) << "the icon file is a resource of the program";
-  showProgramTrayIcon();
+  showProgramTrayIcon(window(), mainWindow().iconImage());
   EXPECT_TRUE(iconIsShown(window()));
-  showProgramTrayIcon();
+  showProgramTrayIcon(window(), mainWindow().iconImage());
   EXPECT_TRUE(iconIsShown(window()));
   removeProgramTrayIcon();
   EXPECT_FALSE(iconIsShown(window()));
 }
 
 TEST_F(TrayWin, TaskbarCreatedPutsTheIconBackIntoANewNotificationArea) {
-  showProgramTrayIcon();
+  showProgramTrayIcon(window(), mainWindow().iconImage());
   // The shell lost every icon, as when it restarts.
   ASSERT_TRUE(notifyRaw(TrayAction::Delete, window(), nullptr, Text()));
   SendMessageA(window(), taskbarCreatedMessage(), 0, 0);

@@ -3,8 +3,8 @@
 // tests use a recording fake.
 #include <cstdint>
 
-#include "common/controls.h"
-#include "common/text.h"
+#include "base/controls.h"
+#include "base/text.h"
 
 // windowState values
 constexpr int windowNormal = 0;

@@ -1,5 +1,3 @@
-#include "remap/game_keys.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <vector>
 
 #include "remap/hp_bars.h"
+#include "remap/key_decision.h"
+#include "remap/key_roles.h"
 #include "remap_fixture.h"
 
 namespace {
@@ -24,6 +24,7 @@ struct DecisionCase {
   KeyRole role;
   KeyRoute route;
   bool pausedAfter;
+  bool letGo;  // held health-bar keys let go first
 };
 
 std::ostream& operator<<(std::ostream& out, const DecisionCase& c) {
@@ -35,9 +36,10 @@ class DecideKeyDown : public ::testing::TestWithParam<DecisionCase> {};
 
 TEST_P(DecideKeyDown, RemapsOnlyForTheGameOutsideItsChat) {
   const DecisionCase& c = GetParam();
-  const KeyDecision decision = decideKeyDown(c.gameOnly, isGameWindowClass(c.frontClass), c.chatPaused, c.role);
+  const KeyDecision decision = decideKeyDown(c.gameOnly, c.frontClass, c.chatPaused, c.role);
   EXPECT_EQ(decision.route, c.route);
   EXPECT_EQ(decision.chatPausedAfter, c.pausedAfter);
+  EXPECT_EQ(decision.letGoOfBars, c.letGo);
 }
 
 constexpr auto slotKey = KeyRole::SlotKey, hpBarKey = KeyRole::HpBarKey, chatKey = KeyRole::ChatKey,
@@ -46,34 +48,34 @@ constexpr auto pass = KeyRoute::Pass, remap = KeyRoute::Remap;
 
 INSTANTIATE_TEST_SUITE_P(Table, DecideKeyDown, ::testing::Values(
     // Option off: the tool's keys everywhere, as hotkeys; no pause ever.
-    DecisionCase{false, "Notepad", false, slotKey, remap, false},
-    DecisionCase{false, "Warcraft III", false, hpBarKey, remap, false},
-    DecisionCase{false, "Warcraft III", false, chatKey, pass, false},
-    DecisionCase{false, "Warcraft III", false, otherKey, pass, false},
-    // The game in front, no pause: the tool's keys; Enter opens a pause and passes.
-    DecisionCase{true, "Warcraft III", false, slotKey, remap, false},
-    DecisionCase{true, "OsWindow", false, slotKey, remap, false},
-    DecisionCase{true, "warcraft iii", false, hpBarKey, remap, false},
-    DecisionCase{true, "Warcraft III", false, chatKey, pass, true},
-    DecisionCase{true, "Warcraft III", false, cancelKey, pass, false},
-    DecisionCase{true, "Warcraft III", false, otherKey, pass, false},
+    DecisionCase{false, "Notepad", false, slotKey, remap, false, false},
+    DecisionCase{false, "Warcraft III", false, hpBarKey, remap, false, false},
+    DecisionCase{false, "Warcraft III", false, chatKey, pass, false, false},
+    DecisionCase{false, "Warcraft III", false, otherKey, pass, false, false},
+    // The game in front, no pause: the tool's keys; Enter opens a pause, passes and lets go of the bars.
+    DecisionCase{true, "Warcraft III", false, slotKey, remap, false, false},
+    DecisionCase{true, "OsWindow", false, slotKey, remap, false, false},
+    DecisionCase{true, "warcraft iii", false, hpBarKey, remap, false, false},
+    DecisionCase{true, "Warcraft III", false, chatKey, pass, true, true},
+    DecisionCase{true, "Warcraft III", false, cancelKey, pass, false, false},
+    DecisionCase{true, "Warcraft III", false, otherKey, pass, false, false},
     // The game in front, chat paused: everything passes; Enter or Esc closes the pause.
-    DecisionCase{true, "Warcraft III", true, slotKey, pass, true},
-    DecisionCase{true, "OsWindow", true, hpBarKey, pass, true},
-    DecisionCase{true, "Warcraft III", true, otherKey, pass, true},
-    DecisionCase{true, "Warcraft III", true, chatKey, pass, false},
-    DecisionCase{true, "OsWindow", true, cancelKey, pass, false},
-    // Another window in front: everything passes and any pause ends.
-    DecisionCase{true, "Notepad", false, slotKey, pass, false},
-    DecisionCase{true, "Notepad", false, hpBarKey, pass, false},
-    DecisionCase{true, "Notepad", false, chatKey, pass, false},
-    DecisionCase{true, "Notepad", true, slotKey, pass, false},
-    DecisionCase{true, "Notepad", true, otherKey, pass, false},
-    DecisionCase{true, "", true, otherKey, pass, false},
+    DecisionCase{true, "Warcraft III", true, slotKey, pass, true, false},
+    DecisionCase{true, "OsWindow", true, hpBarKey, pass, true, false},
+    DecisionCase{true, "Warcraft III", true, otherKey, pass, true, false},
+    DecisionCase{true, "Warcraft III", true, chatKey, pass, false, false},
+    DecisionCase{true, "OsWindow", true, cancelKey, pass, false, false},
+    // Another window in front: everything passes, any pause ends and the bars are let go.
+    DecisionCase{true, "Notepad", false, slotKey, pass, false, true},
+    DecisionCase{true, "Notepad", false, hpBarKey, pass, false, true},
+    DecisionCase{true, "Notepad", false, chatKey, pass, false, true},
+    DecisionCase{true, "Notepad", true, slotKey, pass, false, true},
+    DecisionCase{true, "Notepad", true, otherKey, pass, false, true},
+    DecisionCase{true, "", true, otherKey, pass, false, true},
     // Near misses of the game's classes are other windows.
-    DecisionCase{true, "Warcraft II", false, slotKey, pass, false},
-    DecisionCase{true, "Warcraft IIII", false, slotKey, pass, false},
-    DecisionCase{true, "OsWindow2", false, slotKey, pass, false}));
+    DecisionCase{true, "Warcraft II", false, slotKey, pass, false, true},
+    DecisionCase{true, "Warcraft IIII", false, slotKey, pass, false, true},
+    DecisionCase{true, "OsWindow2", false, slotKey, pass, false, true}));
 
 // --- the mode on the fake system ----------------------------------------------------------------
 
@@ -82,7 +84,8 @@ class GameOnlyTest : public RemapTest {
   // Start-up with Q, W, E, A, S, D; the option checked; remapping switched on with F8.
   void switchOnGameOnly() {
     startUp();
-    window.checks[Control::选择框3] = true;
+    window.checks[Control::gameOnlyBox] = true;
+    state.gameOnly = true;
     toggleRemap(engine);
   }
 
@@ -128,10 +131,10 @@ TEST_F(GameOnlyTest, SwitchingOffTakesHomeBackAndLeavesTheSeriesBalanced) {
   EXPECT_EQ(state.hpBarHotkeyId, 33009);
   EXPECT_EQ(registry.liveCount, 2);
   EXPECT_EQ(os.windowProc, &os.forwardingFor);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 未改键");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 未改键");
   EXPECT_FALSE(press(81)) << "Q is plain once remapping is off";
   EXPECT_TRUE(press(36));
-  EXPECT_EQ(state.hpBarState, "2") << "Home works as a hotkey again";
+  EXPECT_EQ(state.hpBarState, HpBarState::Held) << "Home works as a hotkey again";
 }
 
 TEST_F(GameOnlyTest, WithTheOptionOffNoHookIsInstalledAndTheKeysAreHotkeys) {
@@ -165,20 +168,20 @@ TEST_F(GameOnlyTest, EnterPausesUntilTheNextEnterOrEsc) {
   switchOnGameOnly();
   takeCalls();
   EXPECT_FALSE(tap(enter));
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 聊天暂停");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 聊天暂停");
   EXPECT_FALSE(tap(Q));
   EXPECT_FALSE(tap(home));
-  EXPECT_EQ(state.hpBarState, "1");
+  EXPECT_EQ(state.hpBarState, HpBarState::Released);
   EXPECT_EQ(injected(), Calls{});
   EXPECT_FALSE(tap(enter));
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
   EXPECT_TRUE(tap(Q));
   EXPECT_EQ(injected(), (Calls{"down 104", "up 104"}));
 
   EXPECT_FALSE(tap(enter));
   EXPECT_FALSE(tap(W));
   EXPECT_FALSE(tap(esc));
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
   EXPECT_TRUE(tap(W));
   EXPECT_EQ(injected(), (Calls{"down 101", "up 101"}));
 }
@@ -189,7 +192,7 @@ TEST_F(GameOnlyTest, AnotherWindowGetsTheKeysAsThemselvesAndAKeyThereEndsThePaus
   os.frontClass = "Notepad";
   EXPECT_FALSE(tap(Q));
   EXPECT_FALSE(tap(home));
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
   EXPECT_FALSE(state.gameKeys.chatPaused);
   takeCalls();
   os.frontClass = "Warcraft III";
@@ -215,7 +218,7 @@ TEST_F(GameOnlyTest, F8EndsThePauseAndTheNextSwitchOnStartsWithout) {
   toggleRemap(engine);
   EXPECT_FALSE(state.gameKeys.chatPaused);
   toggleRemap(engine);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
   takeCalls();
   EXPECT_TRUE(tap(Q));
   EXPECT_EQ(injected(), (Calls{"down 104", "up 104"}));
@@ -292,16 +295,16 @@ TEST_F(GameOnlyTest, HomeHoldsTheBarsInTheGameAndEveryChangeOfStateLetsThemGo) {
     }
     if (change == F8SwitchesOff) toggleRemap(engine);
     if (change == OptionUnchecked) {
-      window.checks[Control::选择框3] = false;
+      window.checks[Control::gameOnlyBox] = false;
       applyGameOnly(engine);
     }
     EXPECT_EQ(os.keysDown, std::set<std::uint8_t>{});
-    EXPECT_EQ(state.hpBarState, "1");
+    EXPECT_EQ(state.hpBarState, HpBarState::Released);
     // The bars go before the key that changed the state goes on to the game.
     const Calls calls = injected();
     EXPECT_EQ(calls, (Calls{"down 219", "down 221", "up 219", "up 221"}));
     // Start the next case from a fresh start-up.
-    if (window.checks[Control::选择框2]) toggleRemap(engine);
+    if (window.checks[Control::remapSwitch]) toggleRemap(engine);
     registry = HotkeyRegistry{};
     os = FakeRemapOs{};
     state = AppState{};
@@ -322,13 +325,14 @@ TEST_F(GameOnlyTest, KeysNoHotkeyWouldHoldAreNotTheToolsInTheHookEither) {
   startUp();
   // Slot 2 repeats slot 1's Q, slot 3 holds F8, slot 4 keypad 4, slot 5 Home, slot 6 Ctrl.
   setKeys({"81", "81", "119", "100", "36", "17"});
-  window.checks[Control::选择框3] = true;
+  window.checks[Control::gameOnlyBox] = true;
+  state.gameOnly = true;
   toggleRemap(engine);
   takeCalls();
   EXPECT_TRUE(tap(Q));
   EXPECT_FALSE(tap(100));
   EXPECT_TRUE(tap(home));
-  EXPECT_EQ(keyRole(state, 119), KeyRole::Other);
+  EXPECT_EQ(keyRole(state.gameKeys.table, 119), KeyRole::Other);
   // The hook reports left and right Ctrl apart; both are the chosen Ctrl.
   EXPECT_TRUE(tap(162));
   EXPECT_TRUE(tap(163));
@@ -338,7 +342,8 @@ TEST_F(GameOnlyTest, KeysNoHotkeyWouldHoldAreNotTheToolsInTheHookEither) {
 TEST_F(GameOnlyTest, EnterChosenForASlotIsThatSlotsKeyNotAPause) {
   startUp();
   setKeys({"13", "87", "69", "65", "83", "68"});
-  window.checks[Control::选择框3] = true;
+  window.checks[Control::gameOnlyBox] = true;
+  state.gameOnly = true;
   toggleRemap(engine);
   takeCalls();
   EXPECT_TRUE(tap(enter));
@@ -349,7 +354,7 @@ TEST_F(GameOnlyTest, EnterChosenForASlotIsThatSlotsKeyNotAPause) {
 TEST_F(GameOnlyTest, TheOptionMovesTheKeysWhileRemappingIsOn) {
   startUp();
   toggleRemap(engine);
-  window.checks[Control::选择框3] = true;
+  window.checks[Control::gameOnlyBox] = true;
   applyGameOnly(engine);
   EXPECT_TRUE(state.gameOnlyChosen);
   EXPECT_TRUE(state.gameKeys.active);
@@ -358,19 +363,63 @@ TEST_F(GameOnlyTest, TheOptionMovesTheKeysWhileRemappingIsOn) {
   EXPECT_EQ(os.liveHooks.size(), 1u);
   EXPECT_TRUE(tap(Q));
 
-  window.checks[Control::选择框3] = false;
+  window.checks[Control::gameOnlyBox] = false;
   applyGameOnly(engine);
   EXPECT_FALSE(state.gameKeys.active);
   EXPECT_EQ(os.liveHooks.size(), 0u);
   EXPECT_NE(os.hotkeyOf(81), 0);
   EXPECT_NE(os.hotkeyOf(36), 0);
-  EXPECT_EQ(window.texts[Control::标签8], "状态: 已改键");
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
   EXPECT_EQ(registry.liveCount, 8);
+}
+
+// What the program shows of remapping (the status line, and whatever else follows the reports)
+// changes once per change, and not when only the place the keys are taken in moves.
+TEST_F(GameOnlyTest, EachChangeOfRemappingIsReportedOnceAfterItIsMade) {
+  constexpr auto on = RemapChange::SwitchedOn, off = RemapChange::SwitchedOff,
+                 begun = RemapChange::ChatPauseBegun, ended = RemapChange::ChatPauseEnded;
+  startUp();
+  window.checks[Control::gameOnlyBox] = true;
+  applyGameOnly(engine);
+  EXPECT_TRUE(reports.changes.empty()) << "the option alone, while remapping is off";
+  toggleRemap(engine);
+  EXPECT_FALSE(tap(enter));
+  EXPECT_TRUE(state.gameKeys.chatPaused) << "reported once the pause runs";
+  EXPECT_FALSE(tap(Q));
+  EXPECT_FALSE(tap(esc));
+  EXPECT_TRUE(tap(Q));
+  EXPECT_FALSE(tap(enter));
+  // Unchecked during a pause: the pause ends and the keys become hotkeys, remapping stays on.
+  window.checks[Control::gameOnlyBox] = false;
+  applyGameOnly(engine);
+  // Checked again with no pause running: nothing the player sees changes.
+  window.checks[Control::gameOnlyBox] = true;
+  applyGameOnly(engine);
+  EXPECT_FALSE(tap(enter));
+  // F8 during a pause: remapping is off, the pause with it.
+  toggleRemap(engine);
+  EXPECT_EQ(reports.changes, (std::vector<RemapChange>{on, begun, ended, begun, ended, begun, off}));
+}
+
+// The slots' codes are texts; a key event goes by the table made from them when the keys were
+// taken (or when key.ini was loaded), and reads no text.
+TEST_F(GameOnlyTest, AKeyIsDecidedFromTheTableNotFromTheSlotsTexts) {
+  constexpr std::uint32_t Z = 90;
+  switchOnGameOnly();
+  state.slot(1).keyCodeText = "90";
+  takeCalls();
+  EXPECT_TRUE(tap(Q));
+  EXPECT_FALSE(tap(Z));
+  EXPECT_EQ(injected(), (Calls{"down 104", "up 104"}));
+  slotsChanged(state);
+  EXPECT_FALSE(tap(Q));
+  EXPECT_TRUE(tap(Z));
+  EXPECT_EQ(injected(), (Calls{"down 104", "up 104"}));
 }
 
 TEST_F(GameOnlyTest, TheOptionAloneChangesNothingWhileRemappingIsOff) {
   startUp();
-  window.checks[Control::选择框3] = true;
+  window.checks[Control::gameOnlyBox] = true;
   applyGameOnly(engine);
   EXPECT_TRUE(state.gameOnlyChosen);
   EXPECT_EQ(takeCalls(), Calls{});

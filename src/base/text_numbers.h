@@ -1,7 +1,7 @@
 #pragma once
 // Numbers typed into the program's texts may come in the full-width forms of a Chinese input
 // method; they are folded to ASCII before any conversion reads them.
-#include "common/text.h"
+#include "base/text.h"
 
 // The text with every GBK full-width form of a printable ASCII character (A3 A1 .. A3 FE) made
 // that character, the ideographic space (A1 A1) a space, A1 AB a tilde and A1 EE / A1 EF an
