@@ -12,6 +12,7 @@
 
 #include "app/layout.h"
 #include "app/main_window_win32.h"
+#include "app/status_line.h"
 #include "app/tray_win32.h"
 #include "layout_checks.h"
 
@@ -111,6 +112,28 @@ TEST_F(DpiLayout, TheInsideOfTheWindowIsScaledAndTheWindowCentred) {
 TEST_F(DpiLayout, EveryControlIsTheLayoutsRectangleScaled) { expectEveryControlScaled(prefixDpi()); }
 
 TEST_F(DpiLayout, EveryTextIsWholeOnEveryPage) { expectEveryTextWhole(prefixDpi()); }
+
+// Texts the program writes while it runs: the status line's three, and the widest key names.
+TEST_F(DpiLayout, TheStatusLineAndKeyNamesFitToo) {
+  const int dpi = prefixDpi();
+  mainWindow().selectPage(2);
+  struct Case {
+    Control control;
+    Text text;
+  };
+  const Case cases[] = {
+      {Control::statusLine, statusText(RemapChange::SwitchedOn)},
+      {Control::statusLine, statusText(RemapChange::ChatPauseBegun)},
+      {Control::statusLine, statusText(RemapChange::SwitchedOff)},
+      {Control::keyBox1, "CTRL键"},
+      {Control::keyBox1, "小键盘8"},
+  };
+  for (const Case& c : cases) {
+    mainWindow().setText(c.control, c.text);
+    expectTextWhole(controlSpec(c.control), dpi);
+  }
+  mainWindow().selectPage(1);
+}
 
 TEST_F(DpiLayout, FontsAreMadeForTheDpi) {
   const int dpi = prefixDpi();
