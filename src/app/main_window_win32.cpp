@@ -251,12 +251,7 @@ void Win32MainWindow::createControls() {
                              instance_, nullptr);
     controls_[i] = h;
     if (!h) continue;
-    // The tab control measures its titles when they are inserted and when its font is set.
-    if (entry.kind == ControlKind::TabControl) {
-      SendMessageW(h, TCM_SETPADDING, 0,
-                   MAKELPARAM(scaledLength(tabTitlePadding.width, dpi_), scaledLength(tabTitlePadding.height, dpi_)));
-    }
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(entry)), FALSE);
+    setFont(entry, h, false);
 
     // Controls that hold other controls pass their children's notifications on to the window.
     if (entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::TabControl) {
@@ -287,12 +282,18 @@ void Win32MainWindow::layOutControls() {
     if (!h) continue;
     const Rect place = scaledRect(entry, dpi_);
     SetWindowPos(h, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (entry.kind == ControlKind::TabControl) {
-      SendMessageW(h, TCM_SETPADDING, 0,
-                   MAKELPARAM(scaledLength(tabTitlePadding.width, dpi_), scaledLength(tabTitlePadding.height, dpi_)));
-    }
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(entry)), TRUE);
+    setFont(entry, h, true);
   }
+}
+
+void Win32MainWindow::setFont(const ControlSpec& entry, HWND h, bool redraw) {
+  // The tab control measures its titles, with the padding it holds, when its font is set and when a
+  // title is inserted.
+  if (entry.kind == ControlKind::TabControl) {
+    SendMessageW(h, TCM_SETPADDING, 0, MAKELPARAM(scaledLength(tabTitlePadding.width, dpi_), scaledLength(tabTitlePadding.height, dpi_)));
+  }
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(entry.font == FontChoice::SongTi ? fonts_.songTi.get() : fonts_.gui),
+               redraw ? TRUE : FALSE);
 }
 
 // Moved to a monitor of another DPI: the same layout at the new DPI, in fonts and an icon made for

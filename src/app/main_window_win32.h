@@ -88,9 +88,8 @@ class Win32MainWindow final : public MainWindowPort {
   void layOutControls();
   void onDpiChanged(int dpi, const RECT* suggested);
   void setWindowIcon();
-  HFONT fontOf(const ControlSpec& entry) const {
-    return entry.font == FontChoice::SongTi ? fonts_.songTi.get() : fonts_.gui;
-  }
+  // The control's font at the window's DPI.
+  void setFont(const ControlSpec& entry, HWND control, bool redraw);
   void showPage(int page);
   void invalidateBehind(HWND child);
   bool navigateFocus(const MSG& msg);

@@ -246,7 +246,8 @@ inline void expectTabTitlesWhole(int dpi) {
     RECT tab = {};
     SendMessageW(tabs, TCM_GETITEMRECT, page, reinterpret_cast<LPARAM>(&tab));
     const SIZE need = textExtent(tabs, title, DT_SINGLELINE, 0);
-    EXPECT_LE(need.cx, tab.right - tab.left) << "tab " << page + 1;
+    // Each title has its padding, made for the DPI, on either side.
+    EXPECT_LE(need.cx + 2 * scaledLength(tabTitlePadding.width, dpi), tab.right - tab.left) << "tab " << page + 1;
     EXPECT_LE(need.cy, tab.bottom - tab.top) << "tab " << page + 1;
     allTabs += tab.right - tab.left;
   }
