@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "app/layout.h"
 #include "app/screen_text_win32.h"
 
 namespace {
@@ -99,6 +100,26 @@ OwnedFont glyphFallback(HFONT font, const std::wstring& sample) {
 OwnedFont fontWithGlyphs(OwnedFont font, const std::wstring& sample) {
   OwnedFont fallback = glyphFallback(font.get(), sample);
   return fallback ? std::move(fallback) : std::move(font);
+}
+
+WindowFonts windowFontsAt(int dpi, int systemDpi, const std::wstring& sample) {
+  WindowFonts fonts;
+  // The stock font is the system's and is never deleted; a font made from it is the window's own.
+  HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  LOGFONTW look = {};
+  if (dpi != systemDpi && GetObjectW(stock, sizeof look, &look)) {
+    look.lfHeight = fontHeightFor(look.lfHeight, systemDpi, dpi);
+    fonts.ownGui = fontWithGlyphs(OwnedFont(CreateFontIndirectW(&look)), sample);
+  } else {
+    fonts.ownGui = glyphFallback(stock, sample);
+  }
+  fonts.gui = fonts.ownGui ? fonts.ownGui.get() : stock;
+  fonts.songTi = fontWithGlyphs(OwnedFont(CreateFontW(fontHeightFor(songTiHeight, layoutDpi, dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                                                      FALSE, FALSE, gb2312Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                                      screenText(songTiFace).c_str())),
+                                sample);
+  return fonts;
 }
 
 MessageBoxWithGlyphs::MessageBoxWithGlyphs(const Text& text, const Text& caption)

@@ -53,6 +53,18 @@ OwnedFont glyphFallback(HFONT font, const std::wstring& sample);
 // after all when no face has them.
 OwnedFont fontWithGlyphs(OwnedFont font, const std::wstring& sample);
 
+// The two fonts of the main window, made for one DPI, each with the glyphs of the window's texts.
+struct WindowFonts {
+  HFONT gui = nullptr;  // the stock GUI font itself, or `ownGui`
+  OwnedFont ownGui;     // the GUI font made for another DPI than the system's, or its fallback
+  OwnedFont songTi;     // "宋体"
+};
+
+// The window's fonts at `dpi` for texts of the characters in `sample`. The stock GUI font is made
+// for the system's DPI (`systemDpi`): at that DPI it is used as it is, at another one a font of its
+// look is made at the height for that DPI. "宋体" is made at its layout height for the DPI.
+WindowFonts windowFontsAt(int dpi, int systemDpi, const std::wstring& sample);
+
 // A message box whose texts read right under any code page and in any prefix. Its controls are
 // given a font with the glyphs of their texts before the box measures its text, so the box is laid
 // out for the font it shows. Only the box this object shows is touched, never another dialog that

@@ -82,6 +82,69 @@ Point centredOrigin(int screenWidth, int screenHeight, int width, int height) {
   return {(screenWidth - width) / 2, (screenHeight - height) / 2};
 }
 
+int mulDiv(int number, int numerator, int denominator) {
+  const long long product = static_cast<long long>(number) * numerator;
+  const long long half = denominator / 2;
+  return static_cast<int>((product < 0 ? product - half : product + half) / denominator);
+}
+
+int scaledLength(int length, int dpi) { return mulDiv(length, dpi, layoutDpi); }
+
+Rect scaledRect(const ControlSpec& entry, int dpi) {
+  return {scaledLength(entry.left, dpi), scaledLength(entry.top, dpi), scaledLength(entry.width, dpi),
+          scaledLength(entry.height, dpi)};
+}
+
+Size windowSizeAt(int dpi, Size frameAtLayoutDpi, Size frameAtDpi) {
+  return {scaledLength(window.width - frameAtLayoutDpi.width, dpi) + frameAtDpi.width,
+          scaledLength(window.height - frameAtLayoutDpi.height, dpi) + frameAtDpi.height};
+}
+
+int fontHeightFor(int height, int madeForDpi, int dpi) { return mulDiv(height, dpi, madeForDpi); }
+
+std::vector<std::wstring> wrappedLines(const std::wstring& text, int width, const std::function<int(const std::wstring&)>& widthOf) {
+  std::vector<std::wstring> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(L"\r\n", start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring rest = text.substr(start, end - start);
+    if (end == text.size() && rest.empty() && start > 0) break;  // the text ended with a line break
+    while (widthOf(rest) > width && rest.size() > 1) {
+      // The longest beginning that fits, at least one character.
+      std::size_t fits = 1;
+      std::size_t tooLong = rest.size();
+      while (tooLong - fits > 1) {
+        const std::size_t middle = (fits + tooLong) / 2;
+        if (widthOf(rest.substr(0, middle)) <= width) {
+          fits = middle;
+        } else {
+          tooLong = middle;
+        }
+      }
+      const std::size_t space = rest.find_last_of(L' ', fits);
+      if (space != std::wstring::npos && space > 0) {
+        lines.push_back(rest.substr(0, space));
+        rest.erase(0, space + 1);
+      } else {
+        lines.push_back(rest.substr(0, fits));
+        rest.erase(0, fits);
+      }
+    }
+    lines.push_back(rest);
+    if (end == text.size()) break;
+    start = end + (text.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+int wrappedLinePitch(int lineCount, int lineHeight, int characterHeight, int roomHeight, int copyOffset) {
+  if (lineCount <= 1 || lineCount * lineHeight <= roomHeight) return lineHeight;
+  const int fitting = (roomHeight - copyOffset - lineHeight) / (lineCount - 1);
+  if (fitting >= lineHeight) return lineHeight;
+  return fitting > characterHeight ? fitting : characterHeight;
+}
+
 int pageOf(Control c) {
   while (c != Control::None) {
     const ControlSpec& entry = controlSpec(c);

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "app/glyph_fonts_win32.h"
 #include "app/layout.h"
@@ -48,6 +49,82 @@ DWORD styleOf(const ControlSpec& entry) {
     case ControlKind::WebView: style |= WS_CLIPCHILDREN; break;
   }
   return style;
+}
+
+// The window's frame: caption, system menu and minimise button; no sizing border, no maximise button.
+constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
+
+// The DPI functions of later Windows, bound by name: Windows XP to 8 lack them, and a program that
+// imported them would not start there. GetDpiForWindow and AdjustWindowRectExForDpi came with
+// Windows 10 (1607), GetDpiForMonitor with 8.1, in shcore.dll.
+struct DpiFunctions {
+  UINT(WINAPI* dpiForWindow)(HWND) = nullptr;
+  BOOL(WINAPI* adjustWindowRectForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+  HRESULT(WINAPI* dpiForMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;
+};
+
+template <typename F>
+void bind(HMODULE library, const char* name, F& function) {
+  if (library) function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+const DpiFunctions& dpiFunctions() {
+  static const DpiFunctions bound = [] {
+    DpiFunctions f;
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    bind(user, "GetDpiForWindow", f.dpiForWindow);
+    bind(user, "AdjustWindowRectExForDpi", f.adjustWindowRectForDpi);
+    if (!f.dpiForWindow) bind(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor", f.dpiForMonitor);
+    return f;
+  }();
+  return bound;
+}
+
+// The DPI of the primary monitor when the session began: the one DPI of Windows before 8.1, the one
+// the stock fonts are made for, and a first guess for a window not yet created.
+int systemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : layoutDpi;
+}
+
+// The DPI of the monitor a window is on.
+int dpiOf(HWND window) {
+  const DpiFunctions& f = dpiFunctions();
+  if (f.dpiForWindow) {
+    if (const UINT dpi = f.dpiForWindow(window)) return static_cast<int>(dpi);
+  }
+  if (f.dpiForMonitor) {
+    UINT x = 0, y = 0;
+    constexpr int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    if (f.dpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), effectiveDpi, &x, &y) == S_OK && x) {
+      return static_cast<int>(x);
+    }
+  }
+  return systemDpi();
+}
+
+// The frame the system draws around the window's client area at a DPI. Where it cannot say (before
+// Windows 10) its metrics are those of its one DPI, and a frame for another is scaled from them.
+Size frameAt(int dpi) {
+  RECT box = {0, 0, 0, 0};
+  const DpiFunctions& f = dpiFunctions();
+  if (f.adjustWindowRectForDpi && f.adjustWindowRectForDpi(&box, windowStyle, FALSE, 0, static_cast<UINT>(dpi))) {
+    return {box.right - box.left, box.bottom - box.top};
+  }
+  box = RECT{0, 0, 0, 0};
+  AdjustWindowRectEx(&box, windowStyle, FALSE, 0);
+  const int ownDpi = systemDpi();
+  return {mulDiv(box.right - box.left, dpi, ownDpi), mulDiv(box.bottom - box.top, dpi, ownDpi)};
+}
+
+Size windowSizeFor(int dpi) { return windowSizeAt(dpi, frameAt(layoutDpi), frameAt(dpi)); }
+
+// The program's icon made at its size for a DPI (LoadImage scales the 32-pixel picture).
+HICON iconAt(HINSTANCE instance, int dpi) {
+  const int size = scaledLength(iconSize, dpi);
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(mainIconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
 bool isKeyBox(Control c) { return c != Control::None && controlSpec(c).kind == ControlKind::KeyBox; }
@@ -99,7 +176,8 @@ bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
   InitCommonControlsEx(&common);
 
   const WindowSpec& entry = mainWindowSpec();
-  icon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(mainIconId), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  // The DPI of the monitor the window will be on is known once it exists; the system's comes first.
+  dpi_ = systemDpi();
 
   // A Unicode window: the texts it shows are UTF-16, whatever the system's code page.
   const std::wstring className = screenText(entry.className);
@@ -110,8 +188,9 @@ bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
     cls.cbSize = sizeof cls;
     cls.lpfnWndProc = windowProc;
     cls.hInstance = instance;
-    cls.hIcon = icon_;
-    cls.hIconSm = icon_;
+    // The class keeps an icon of its own for the whole run: the window's is made again for each DPI.
+    cls.hIcon = iconAt(instance, dpi_);
+    cls.hIconSm = cls.hIcon;
     cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
     cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     cls.lpszClassName = className.c_str();
@@ -128,28 +207,35 @@ bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
     RegisterClassExW(&host);
   }
 
-  const Point origin = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), entry.width, entry.height);
-  // Fixed frame: caption, system menu and minimise button; no sizing border, no maximise button.
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
-  window_ = CreateWindowExW(0, className.c_str(), screenText(entry.caption).c_str(), style, origin.x, origin.y, entry.width, entry.height,
-                            nullptr, nullptr, instance, this);
+  Size size = windowSizeFor(dpi_);
+  Point origin = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), size.width, size.height);
+  window_ = CreateWindowExW(0, className.c_str(), screenText(entry.caption).c_str(), windowStyle, origin.x, origin.y, size.width,
+                            size.height, nullptr, nullptr, instance, this);
   if (!window_) return false;
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  // The primary monitor's scale may have changed since the session began (Windows 8.1 and later).
+  const int monitorDpi = dpiOf(window_);
+  if (monitorDpi != dpi_) {
+    dpi_ = monitorDpi;
+    size = windowSizeFor(dpi_);
+    origin = centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), size.width, size.height);
+    SetWindowPos(window_, nullptr, origin.x, origin.y, size.width, size.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  setWindowIcon();
   createControls();
   return true;
 }
 
+// Both the big and the small icon are the one picture, made for the window's DPI.
+void Win32MainWindow::setWindowIcon() {
+  HICON previous = icon_;
+  icon_ = iconAt(instance_, dpi_);
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  if (previous) DestroyIcon(previous);
+}
+
 void Win32MainWindow::createControls() {
-  const std::wstring texts = textsOfTheWindow();
-  // The stock font is the system's and is never deleted; a fallback for it is the window's own.
-  HFONT stockGui = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  guiFallback_ = glyphFallback(stockGui, texts);
-  guiFont_ = guiFallback_ ? guiFallback_.get() : stockGui;
-  songTiFont_ = fontWithGlyphs(OwnedFont(CreateFontW(songTiHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, gb2312Charset,
-                                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                                     DEFAULT_PITCH | FF_DONTCARE, screenText(songTiFace).c_str())),
-                               texts);
+  fonts_ = windowFontsAt(dpi_, systemDpi(), textsOfTheWindow());
   whiteBrush_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
 
   for (const ControlSpec& entry : controlLayout()) {
@@ -159,12 +245,13 @@ void Win32MainWindow::createControls() {
     HWND parent = entry.parent == Control::None ? window_ : controls_[controlIndex(entry.parent)];
     // Group boxes and the tab control hold controls: Tab navigation must reach inside them.
     const DWORD exStyle = (entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::TabControl) ? WS_EX_CONTROLPARENT : 0;
-    HWND h = CreateWindowExW(exStyle, windowClassOf(entry.kind), screenText(entry.text).c_str(), styleOf(entry), entry.left, entry.top, entry.width,
-                             entry.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(entry.name))),
+    const Rect place = scaledRect(entry, dpi_);
+    HWND h = CreateWindowExW(exStyle, windowClassOf(entry.kind), screenText(entry.text).c_str(), styleOf(entry), place.left, place.top,
+                             place.width, place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(entry.name))),
                              instance_, nullptr);
     controls_[i] = h;
     if (!h) continue;
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(entry.font == FontChoice::SongTi ? songTiFont_.get() : guiFont_), FALSE);
+    setFont(entry, h, false);
 
     // Controls that hold other controls pass their children's notifications on to the window.
     if (entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::TabControl) {
@@ -187,6 +274,44 @@ void Win32MainWindow::createControls() {
     if (entry.kind == ControlKind::WebView) webView_ = createWebView(h);
   }
   showPage(1);
+}
+
+void Win32MainWindow::layOutControls() {
+  for (const ControlSpec& entry : controlLayout()) {
+    HWND h = controls_[controlIndex(entry.name)];
+    if (!h) continue;
+    const Rect place = scaledRect(entry, dpi_);
+    SetWindowPos(h, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    setFont(entry, h, true);
+  }
+}
+
+void Win32MainWindow::setFont(const ControlSpec& entry, HWND h, bool redraw) {
+  // The tab control measures its titles, with the padding it holds, when its font is set and when a
+  // title is inserted.
+  if (entry.kind == ControlKind::TabControl) {
+    SendMessageW(h, TCM_SETPADDING, 0, MAKELPARAM(scaledLength(tabTitlePadding.width, dpi_), scaledLength(tabTitlePadding.height, dpi_)));
+  }
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(entry.font == FontChoice::SongTi ? fonts_.songTi.get() : fonts_.gui),
+               redraw ? TRUE : FALSE);
+}
+
+// Moved to a monitor of another DPI: the same layout at the new DPI, in fonts and an icon made for
+// it, in the place and at the size the system suggests.
+void Win32MainWindow::onDpiChanged(int dpi, const RECT* suggested) {
+  if (dpi <= 0) return;
+  dpi_ = dpi;
+  // The controls take the new fonts before the old ones are deleted.
+  WindowFonts previous = std::move(fonts_);
+  fonts_ = windowFontsAt(dpi_, systemDpi(), textsOfTheWindow());
+  layOutControls();
+  previous = WindowFonts();
+  setWindowIcon();
+  if (suggested) {
+    SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 Control Win32MainWindow::controlOf(HWND h) const {
@@ -333,6 +458,9 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return result;
     }
+    case dpiChangedMessage:
+      onDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case trayCallbackMessage: {
       const int value = trayEventOf(lParam);
       if (value && eventsOn_) events_->trayEvent(value);
@@ -381,17 +509,47 @@ void Win32MainWindow::drawLabel(const DRAWITEMSTRUCT& item) {
   HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
   const UINT across = entry.align == TextAlign::Centred ? DT_CENTER : DT_LEFT;
-  const UINT format = entry.wordWrap ? (across | DT_TOP | DT_WORDBREAK) : (across | DT_VCENTER | DT_SINGLELINE);
-  RECT box = item.rcItem;
+  const RECT box = item.rcItem;
+
+  // A word-wrapped text whose lines are too tall for the label in this font has them drawn one by
+  // one, closer together; any other text is drawn by DrawText alone.
+  std::vector<std::wstring> lines;
+  int pitch = 0;
+  if (entry.wordWrap) {
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    const auto widthOf = [dc](const std::wstring& line) {
+      SIZE size = {};
+      GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+      return static_cast<int>(size.cx);
+    };
+    lines = wrappedLines(caption, box.right - box.left, widthOf);
+    pitch = wrappedLinePitch(static_cast<int>(lines.size()), metrics.tmHeight, metrics.tmHeight - metrics.tmInternalLeading,
+                             box.bottom - box.top, entry.raised ? scaledLength(raisedOffset, dpi_) : 0);
+    if (pitch == metrics.tmHeight) lines.clear();
+  }
+  const auto drawAt = [&](int dx, int dy) {
+    RECT where = box;
+    OffsetRect(&where, dx, dy);
+    if (lines.empty()) {
+      const UINT format = entry.wordWrap ? (across | DT_TOP | DT_WORDBREAK) : (across | DT_VCENTER | DT_SINGLELINE);
+      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &where, format);
+      return;
+    }
+    for (const std::wstring& line : lines) {
+      // Not clipped to the line: its cell is taller than the distance to the next one.
+      DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &where, across | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+      where.top += pitch;
+    }
+  };
   if (entry.raised) {
-    RECT shadow = box;
-    OffsetRect(&shadow, 1, 1);
+    const int offset = scaledLength(raisedOffset, dpi_);
     SetTextColor(dc, RGB(255, 255, 255));
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &shadow, format);
+    drawAt(offset, offset);
   }
   const std::uint32_t colour = textColours_[controlIndex(c)];
   SetTextColor(dc, colour == noColour ? GetSysColor(COLOR_WINDOWTEXT) : colour);
-  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box, format);
+  drawAt(0, 0);
   SelectObject(dc, oldFont);
 }
 

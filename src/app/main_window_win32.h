@@ -6,12 +6,17 @@
 #include <cstdint>
 
 #include "app/glyph_fonts_win32.h"
+#include "app/layout.h"
 #include "base/main_window_port.h"
 #include "remap/hotkey_registry.h"
 
 // Private messages of the main window (and hotkeyForwardMessage, which the hotkey registry sends
 // to the hidden label).
 constexpr UINT requestDestroyMessage = WM_APP + 1;
+// WM_DPICHANGED, which the headers declare only for Windows 8.1 and later: the window was moved to
+// a monitor of another DPI, or that monitor's scale was changed. wParam holds the new DPI in both
+// words, lParam points to the rectangle the system suggests for the window.
+constexpr UINT dpiChangedMessage = 0x02E0;
 constexpr UINT trayCallbackMessage = 0x8064;
 
 struct MainWindowEvents {
@@ -39,6 +44,8 @@ class Win32MainWindow final : public MainWindowPort {
   void stopEvents() { eventsOn_ = false; }
 
   HWND handle() const { return window_; }
+  // The DPI the window is laid out for.
+  int dpi() const { return dpi_; }
   HWND control(Control c) const { return controls_[controlIndex(c)]; }
   Control controlOf(HWND h) const;
   int selectedPage() const;
@@ -77,6 +84,12 @@ class Win32MainWindow final : public MainWindowPort {
   LRESULT colourStatic(HDC dc, HWND child);
   void drawLabel(const DRAWITEMSTRUCT& item);
   void createControls();
+  // Every control where the layout puts it at the window's DPI, in the fonts made for that DPI.
+  void layOutControls();
+  void onDpiChanged(int dpi, const RECT* suggested);
+  void setWindowIcon();
+  // The control's font at the window's DPI.
+  void setFont(const ControlSpec& entry, HWND control, bool redraw);
   void showPage(int page);
   void invalidateBehind(HWND child);
   bool navigateFocus(const MSG& msg);
@@ -88,11 +101,10 @@ class Win32MainWindow final : public MainWindowPort {
   WNDPROC originalProcs_[controlCount] = {};
   std::uint32_t textColours_[controlCount] = {};
   Text texts_[controlCount];
-  OwnedFont guiFallback_;
-  HFONT guiFont_ = nullptr;  // the stock GUI font, or its fallback
-  OwnedFont songTiFont_;
+  int dpi_ = 96;
+  WindowFonts fonts_;
   HBRUSH whiteBrush_ = nullptr;
-  HICON icon_ = nullptr;
+  HICON icon_ = nullptr;  // at the window's DPI
   MainWindowEvents* events_ = nullptr;
   bool eventsOn_ = false;
   bool activatedOnce_ = false;

@@ -28,18 +28,42 @@ WM_CLOSE = 0x0010
 WM_QUERYENDSESSION = 0x0011
 
 
-def _control_names():
-    """Control ids by layout name (编辑框1, 标签8, ...) and by enum name: id = 1001 + the index in
-    the Control enum, whose order the layout table follows and which names each row's control."""
+def _control_enum():
+    """The names of the Control enum (src/base/controls.h) in its order: id = 1001 + the index."""
     text = open(os.path.join(ROOT, "src", "base", "controls.h"), encoding="utf-8").read()
     body = text[text.index("enum class Control"):]
     body = body[body.index("{") + 1:body.index("None")]
     body = re.sub(r"//[^\n]*", "", body)
-    names = [n.strip() for n in body.split(",") if n.strip()]
-    ids = {name: 1001 + i for i, name in enumerate(names)}
-    layout = open(os.path.join(ROOT, "src", "app", "layout.cpp"), encoding="utf-8").read()
-    for name, layout_name in re.findall(r'\{C::(\w+),\s*"([^"]+)"', layout):
-        ids[layout_name] = ids[name]
+    return [n.strip() for n in body.split(",") if n.strip()]
+
+
+# A row of the layout table: the control's enum name, its layout name, its kind, its parent, its
+# page, then its left, top, width and height at 96 DPI.
+_LAYOUT_ROW = re.compile(r'\{C::(\w+),\s*"([^"]+)",\s*K::\w+,\s*(?:C::)?\w+,\s*\d+,\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),')
+
+
+class LayoutRow:
+    def __init__(self, name, layout_name, *numbers):
+        self.name = name                # Control::statusLine
+        self.layout_name = layout_name  # 标签8
+        self.rect = tuple(int(v) for v in numbers)  # left, top, width, height at 96 DPI
+
+
+def layout_rows():
+    """The rows of the window's layout table (src/app/layout.cpp), in its order."""
+    text = open(os.path.join(ROOT, "src", "app", "layout.cpp"), encoding="utf-8").read()
+    return [LayoutRow(*row) for row in _LAYOUT_ROW.findall(text)]
+
+
+CONTROL_NAMES = _control_enum()
+LAYOUT = layout_rows()
+
+
+def _control_names():
+    """Control ids by enum name and by layout name (编辑框1, 标签8, ...)."""
+    ids = {name: 1001 + i for i, name in enumerate(CONTROL_NAMES)}
+    for row in LAYOUT:
+        ids[row.layout_name] = ids[row.name]
     return ids
 
 

@@ -3,7 +3,8 @@
 // text= as the ANSI functions of this process read them, wtext= as UTF-16 (little-endian), which
 // is what a person sees whatever the code page of either process.
 //
-//   probe window                       class, caption, rectangles, visibility, X11 id
+//   probe window                       class, caption, rectangles, visibility, X11 id; frame96= the
+//                                      frame of the window's style at 96 DPI (AdjustWindowRectExForDpi)
 //   probe controls                     one line per child window of the main window
 //   probe click ID                     BM_CLICK to the control with that id
 //   probe send MSG [WPARAM [LPARAM]]   SendMessage to the main window, prints the answer
@@ -214,7 +215,15 @@ int main(int argc, char** argv) {
     printHex(caption.data(), static_cast<int>(caption.size()));
     std::printf(" wcaption=");
     printWideHex(wideWindowText(main));
-    std::printf("\n");
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    const auto adjust = reinterpret_cast<AdjustForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
+    RECT frame = {0, 0, 0, 0};
+    if (adjust) {
+      adjust(&frame, static_cast<DWORD>(GetWindowLongA(main, GWL_STYLE)) & ~WS_VISIBLE, FALSE,
+             static_cast<DWORD>(GetWindowLongA(main, GWL_EXSTYLE)) & ~WS_EX_WINDOWEDGE, 96);
+    }
+    std::printf(" frame96=%ld,%ld\n", frame.right - frame.left, frame.bottom - frame.top);
     return 0;
   }
   if (command == "controls") {

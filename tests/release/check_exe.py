@@ -4,22 +4,41 @@
     check_exe.py TAVRIK_EXE VERSION ICON_FILE
 
 a 32-bit (PE32, i386) Windows GUI program that imports system DLLs only (the C++ runtime is linked
-in), carries the program's icon and a version resource that says VERSION, shows VERSION in its
-caption, and has no link time in its header and a correct header checksum (the same commit builds
-to the same bytes). The release runs it against the exe it packs, the normal suite against
+in) and none of the DPI functions Windows XP lacks, carries the program's icon, a version resource
+that says VERSION and an application manifest that declares per-monitor DPI awareness and the
+Windows versions from Vista to 11 (and neither an execution level nor Common Controls 6), shows
+VERSION in its caption, and has no link time in its header and a correct header checksum (the same
+commit builds to the same bytes). The release runs it against the exe it packs, the normal suite against
 build/win's."""
 
+import re
 import struct
 import sys
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 # DLLs every Windows the tool runs on has; anything else (libstdc++-6.dll, libgcc_s_dw2-1.dll,
 # libwinpthread-1.dll, ...) would have to be shipped beside the exe.
 SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
                "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "version.dll",
                "wininet.dll", "winmm.dll", "ws2_32.dll"}
-RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION = 3, 10, 14, 16
-MAIN_ICON_ID, MAIN_ICON_FILE_ID = 1, 101  # src/resources/resource_ids.h
+RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
+MAIN_ICON_ID, MAIN_ICON_FILE_ID, MANIFEST_ID = 1, 101, 1  # src/resources/resource_ids.h
+# Functions of later Windows that a program for Windows XP may only bind by name: imported, they
+# would keep the loader from starting it there.
+LATER_DPI_FUNCTIONS = {"GetDpiForWindow", "GetDpiForSystem", "AdjustWindowRectExForDpi", "GetSystemMetricsForDpi",
+                       "SystemParametersInfoForDpi", "SetProcessDpiAwarenessContext", "SetThreadDpiAwarenessContext",
+                       "GetThreadDpiAwarenessContext", "EnableNonClientDpiScaling", "SetProcessDPIAware",
+                       "GetDpiForMonitor", "SetProcessDpiAwareness"}
+# The supportedOS ids of Windows Vista, 7, 8, 8.1 and 10 (which 11 shares).
+SUPPORTED_OS = {"{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+                "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
 
 
 class Pe:
@@ -50,13 +69,25 @@ class Pe:
         return self.data[at:self.data.index(b"\0", at)].decode("ascii")
 
     def imported_dlls(self):
+        return list(self.imports())
+
+    def imports(self):
+        """{dll: [function names]}; functions imported by ordinal are left out."""
         at = self.offset(self.directories[1][0])
-        names = []
+        found = {}
         while True:
             descriptor = struct.unpack_from("<IIIII", self.data, at)
             if not any(descriptor):
-                return names
-            names.append(self.text(descriptor[3]))
+                return found
+            functions = found.setdefault(self.text(descriptor[3]), [])
+            thunk = self.offset(descriptor[0] or descriptor[4])
+            while True:
+                (entry,) = struct.unpack_from("<I", self.data, thunk)
+                if not entry:
+                    break
+                if not entry & 0x80000000:
+                    functions.append(self.text(entry + 2))  # after the hint
+                thunk += 4
             at += 20
 
     def resources(self):
@@ -144,6 +175,51 @@ class PackagedExe(unittest.TestCase):
         dlls = {name.lower() for name in self.pe.imported_dlls()}
         self.assertIn("kernel32.dll", dlls)
         self.assertEqual(dlls - SYSTEM_DLLS, set())
+
+    def test_imports_none_of_the_dpi_functions_windows_xp_lacks(self):
+        imported = {name for functions in self.pe.imports().values() for name in functions}
+        self.assertIn("CreateWindowExW", imported, "the import table was read")
+        self.assertEqual(imported & LATER_DPI_FUNCTIONS, set())
+
+    def manifest(self):
+        self.assertTrue((RT_MANIFEST, MANIFEST_ID) in self.found, "no application manifest")
+        return self.found[(RT_MANIFEST, MANIFEST_ID)]
+
+    def test_manifest_is_xml_windows_xp_reads(self):
+        raw = self.manifest()
+        # Plain UTF-8 with its declaration, no byte-order mark, and nothing but elements: Windows XP's
+        # loader refuses to start a program whose manifest it cannot parse.
+        self.assertTrue(raw.startswith(b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'), raw[:60])
+        self.assertNotIn(b"<!--", raw)
+        raw.decode("ascii")
+        root = ElementTree.fromstring(raw)
+        self.assertEqual(root.tag, ASM_V1 + "assembly")
+        self.assertEqual(root.get("manifestVersion"), "1.0")
+        identity = root.find(ASM_V1 + "assemblyIdentity")
+        self.assertIsNotNone(identity)
+        self.assertEqual(identity.get("type"), "win32")
+        self.assertEqual(identity.get("processorArchitecture"), "x86")
+        self.assertTrue(identity.get("name"))
+        self.assertRegex(identity.get("version"), r"^\d+\.\d+\.\d+\.\d+$")
+
+    def test_manifest_declares_per_monitor_dpi_awareness_and_vista_to_11(self):
+        root = ElementTree.fromstring(self.manifest())
+        settings = root.find(f"{ASM_V3}application/{ASM_V3}windowsSettings")
+        self.assertIsNotNone(settings, "no windowsSettings in the asm.v3 application element")
+        self.assertEqual(settings.findtext(SETTINGS_2005 + "dpiAware"), "true/pm")
+        awareness = [part.strip() for part in settings.findtext(SETTINGS_2016 + "dpiAwareness", "").split(",")]
+        self.assertEqual(awareness, ["PerMonitorV2", "PerMonitor"])
+        supported = {entry.get("Id") for entry in root.iter(COMPATIBILITY + "supportedOS")}
+        self.assertEqual(supported, SUPPORTED_OS)
+
+    def test_manifest_asks_no_execution_level_and_no_common_controls_6(self):
+        raw = self.manifest()
+        tags = {re.sub(r"^\{.*\}", "", element.tag) for element in ElementTree.fromstring(raw).iter()}
+        # An execution level turns off the file virtualization that keeps key.ini saving under
+        # C:\Program Files; Common Controls 6 would draw every control with visual styles.
+        self.assertEqual(tags & {"trustInfo", "security", "requestedPrivileges", "requestedExecutionLevel"}, set())
+        self.assertEqual(tags & {"dependency", "dependentAssembly"}, set())
+        self.assertNotIn(b"Common-Controls", raw)
 
     def test_carries_the_programs_icon(self):
         with open(self.icon, "rb") as f:

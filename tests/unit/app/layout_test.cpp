@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/layout.h"
 #include "net/publisher.h"
 #include "fakes/fake_main_window.h"
@@ -172,6 +175,107 @@ TEST(Layout, CentringUsesIntegerDivision) {
   EXPECT_EQ(centredOrigin(1024, 768, 340, 245).y, 261);
   EXPECT_EQ(centredOrigin(1023, 767, 340, 245).x, 341);
   EXPECT_EQ(centredOrigin(1023, 767, 340, 245).y, 261);
+}
+
+// One rounding for every length the window scales: Windows' MulDiv, halves away from zero.
+TEST(Layout, LengthsScaleByDpiOver96RoundedLikeMulDiv) {
+  struct Case {
+    int length, dpi, scaled;
+  };
+  const Case cases[] = {
+      {340, 96, 340}, {25, 96, 25},                   // the layout's own DPI changes nothing
+      {9, 120, 11},   {14, 120, 18}, {183, 120, 229}, // 11.25, 17.5 and 228.75
+      {25, 144, 38},  {9, 144, 14},  {135, 144, 203}, // 37.5, 13.5 and 202.5
+      {25, 192, 50},  {0, 192, 0},
+      {-12, 120, -15}, {-12, 144, -18}, {-11, 144, -17}, {-13, 120, -16},  // font heights: -16.25
+      {1, 120, 1},    {1, 144, 2},   {1, 192, 2},     // the raised look's offset
+      {50, 72, 38},   {25, 72, 19},                   // 37.5 and 18.75 below 96 DPI
+  };
+  for (const Case& c : cases) EXPECT_EQ(scaledLength(c.length, c.dpi), c.scaled) << c.length << " at " << c.dpi;
+  EXPECT_EQ(mulDiv(7, 1, 2), 4);
+  EXPECT_EQ(mulDiv(-7, 1, 2), -4);
+  EXPECT_EQ(mulDiv(1000000000, 192, 96), 2000000000);  // the product is held in 64 bits
+}
+
+TEST(Layout, EveryControlScalesEachOfItsFourNumbers) {
+  for (int dpi : {96, 120, 144, 192}) {
+    for (const ControlSpec& entry : controlLayout()) {
+      SCOPED_TRACE(std::string(entry.layoutName) + " at " + std::to_string(dpi));
+      const Rect r = scaledRect(entry, dpi);
+      EXPECT_EQ(r.left, scaledLength(entry.left, dpi));
+      EXPECT_EQ(r.top, scaledLength(entry.top, dpi));
+      EXPECT_EQ(r.width, scaledLength(entry.width, dpi));
+      EXPECT_EQ(r.height, scaledLength(entry.height, dpi));
+    }
+  }
+  const Rect status = scaledRect(controlSpec(C::statusLine), 144);
+  EXPECT_EQ((std::vector<int>{status.left, status.top, status.width, status.height}), (std::vector<int>{14, 300, 156, 24}));
+  const Rect box = scaledRect(controlSpec(C::keyBox4), 120);
+  EXPECT_EQ((std::vector<int>{box.left, box.top, box.width, box.height}), (std::vector<int>{20, 168, 63, 31}));
+}
+
+// The frame the system draws does not grow in proportion (Wine keeps 3-pixel borders and grows
+// only the title bar): the inside of the window is scaled and the frame is the DPI's own.
+TEST(Layout, WindowIsItsScaledInsideInTheFrameOfTheDpi) {
+  EXPECT_EQ(windowSizeAt(96, {6, 25}, {6, 25}).width, 340);
+  EXPECT_EQ(windowSizeAt(96, {6, 25}, {6, 25}).height, 245);
+  EXPECT_EQ(windowSizeAt(96, {8, 30}, {8, 30}).width, 340);   // another system's frame
+  EXPECT_EQ(windowSizeAt(96, {8, 30}, {8, 30}).height, 245);
+  // Wine at 144 DPI: a 334 x 220 inside becomes 501 x 330, in a title bar of 31 and borders of 3.
+  EXPECT_EQ(windowSizeAt(144, {6, 25}, {6, 34}).width, 507);
+  EXPECT_EQ(windowSizeAt(144, {6, 25}, {6, 34}).height, 364);
+  EXPECT_EQ(windowSizeAt(192, {6, 25}, {6, 43}).width, 674);
+  EXPECT_EQ(windowSizeAt(192, {6, 25}, {6, 43}).height, 483);
+  EXPECT_EQ(windowSizeAt(120, {6, 25}, {6, 30}).width, 424);   // 417.5
+  EXPECT_EQ(windowSizeAt(120, {6, 25}, {6, 30}).height, 305);  // 275
+}
+
+TEST(Layout, FontHeightsFollowTheDpiTheyAreMadeFor) {
+  EXPECT_EQ(fontHeightFor(songTiHeight, layoutDpi, 96), -12);
+  EXPECT_EQ(fontHeightFor(songTiHeight, layoutDpi, 120), -15);
+  EXPECT_EQ(fontHeightFor(songTiHeight, layoutDpi, 192), -24);
+  // The stock GUI font made for a system at 144 DPI, wanted on a monitor at 96 or 120.
+  EXPECT_EQ(fontHeightFor(-18, 144, 96), -12);
+  EXPECT_EQ(fontHeightFor(-18, 144, 120), -15);
+  EXPECT_EQ(fontHeightFor(-11, 96, 144), -17);
+  EXPECT_EQ(fontHeightFor(-18, 144, 144), -18);
+}
+
+// Each character one unit wide.
+int lengthOf(const std::wstring& text) { return static_cast<int>(text.size()); }
+
+TEST(Layout, WrappedLabelsBreakAtLineBreaksThenSpacesThenCharacters) {
+  struct Case {
+    std::wstring text;
+    int width;
+    std::vector<std::wstring> lines;
+  };
+  const Case cases[] = {
+      {L"abc", 5, {L"abc"}},
+      {L"abc\r\n\r\ndef", 5, {L"abc", L"", L"def"}},
+      {L"abc \r\n", 5, {L"abc "}},                     // the closing line break opens no line
+      {L"\r\nabc", 5, {L"", L"abc"}},
+      {L"one two three", 8, {L"one two", L"three"}},     // at the last space that fits
+      {L"one two", 3, {L"one", L"two"}},                 // a space just past the width
+      {L"\x672C\x7A0B\x5E8F\x89E3\x51B3", 2, {L"\x672C\x7A0B", L"\x5E8F\x89E3", L"\x51B3"}},  // 本程序解决
+      {L"abcdefg hi", 4, {L"abcd", L"efg", L"hi"}},      // a word wider than the label
+      {L"", 5, {L""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wrappedLines(c.text, c.width, lengthOf), c.lines) << c.lines.size() << " lines, width " << c.width;
+  }
+}
+
+TEST(Layout, WrappedLinesMoveCloserOnlyAsFarAsTheyMustAndNeverOntoEachOther) {
+  EXPECT_EQ(wrappedLinePitch(8, 14, 12, 112, 1), 14);   // they fit: the font's own spacing
+  EXPECT_EQ(wrappedLinePitch(9, 14, 12, 120, 1), 13);   // 126 do not fit 120: 8 x 13 + 14 + 1 do
+  EXPECT_EQ(wrappedLinePitch(9, 14, 12, 112, 1), 12);   // 8 x 12 + 14 + 1 = 111
+  EXPECT_EQ(wrappedLinePitch(9, 14, 12, 100, 1), 12);   // never closer than the characters are tall
+  EXPECT_EQ(wrappedLinePitch(8, 17, 15, 140, 1), 17);   // 136 fit
+  EXPECT_EQ(wrappedLinePitch(9, 21, 18, 180, 2), 19);   // 8 x 19 + 21 + 2 = 175
+  EXPECT_EQ(wrappedLinePitch(9, 21, 18, 168, 2), 18);
+  EXPECT_EQ(wrappedLinePitch(1, 14, 12, 10, 1), 14);    // one line has no other to move closer to
+  EXPECT_EQ(wrappedLinePitch(0, 14, 12, 10, 1), 14);
 }
 
 TEST(Layout, PagesShowOnlyTheirOwnVisibleControls) {
