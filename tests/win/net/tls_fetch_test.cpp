@@ -54,6 +54,19 @@ TEST_F(TlsFetch, ARedirectToPlainHttpIsRefusedOneThatStaysOnHttpsIsFollowed) {
   EXPECT_EQ(textOf(get(https("TAVRIK_TLS_GOOD", "/to-https"))), "1.6\r\n");
 }
 
+// https, a plain http hop, https again: the end is secure, but on the plain hop anyone could have
+// sent the request anywhere. Not followed past the https server's own redirect.
+TEST_F(TlsFetch, ARedirectChainThroughAPlainHttpHopIsRefused) {
+  EXPECT_TRUE(get(https("TAVRIK_TLS_GOOD", "/via-plain")).empty());
+}
+
+// Redirects that stay on https are followed, relative ones included, five of them at most.
+TEST_F(TlsFetch, RedirectsThatStayOnHttpsAreFollowedFiveAtMost) {
+  EXPECT_EQ(textOf(get(https("TAVRIK_TLS_GOOD", "/from-root"))), "1.6\r\n");
+  EXPECT_EQ(textOf(get(https("TAVRIK_TLS_GOOD", "/hops/5"))), "1.6\r\n");
+  EXPECT_TRUE(get(https("TAVRIK_TLS_GOOD", "/hops/6")).empty());
+}
+
 TEST_F(TlsFetch, AServerThatNeverCompletesTheHandshakeGivesTheEmptyBlockAfterTheWait) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(http.fetch(https("TAVRIK_TLS_SILENT", "/omra/omra2ver.txt"), "GET", "", "", "", "", "", 1).empty());
