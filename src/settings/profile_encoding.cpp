@@ -66,6 +66,53 @@ bool isStrayByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// The length of the well-formed UTF-8 sequence at i, with its code point; 0 when there is none
+// (a stray continuation byte, a sequence cut short, an overlong form, an encoded surrogate, a code
+// point beyond U+10FFFF).
+std::size_t utf8SequenceAt(const Text& bytes, std::size_t i, char32_t& c) {
+  const unsigned char lead = byteAt(bytes, i);
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    c = lead & 0x1F;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    c = lead & 0x0F;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    c = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = byteAt(bytes, i + k);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = c << 6 | (next & 0x3F);
+  }
+  return c >= least && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF ? length : 0;
+}
+
+// Bytes from 0x80 up, every one part of well-formed UTF-8.
+bool isUtf8Text(const Text& bytes) {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    const std::size_t length = utf8SequenceAt(bytes, i, c);
+    if (length == 0) return false;
+    beyondAscii = beyondAscii || c >= 0x80;
+    i += length;
+  }
+  return beyondAscii;
+}
+
 bool isGbkTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 const char* const jian = "\xBC\xFC";  // 键
@@ -85,6 +132,10 @@ ProfileEncoding profileEncodingOf(const Text& bytes) {
     const bool little = readsAsUtf16(bytes, false);
     const bool big = readsAsUtf16(bytes, true);
     return little == big ? ProfileEncoding::Unknown : little ? ProfileEncoding::Utf16Le : ProfileEncoding::Utf16Be;
+  } else if (isUtf8Text(bytes)) {
+    // Notepad saves a new file so since Windows 10. The GBK the program writes never passes for
+    // UTF-8: every name it makes ends in 键, BC FC, and BC cannot begin a UTF-8 character.
+    return ProfileEncoding::Utf8;
   }
   // Behind a mark, a zero character is no text either: UTF-32's mark begins like UTF-16's.
   const bool utf16 = encoding == ProfileEncoding::Utf16Le || encoding == ProfileEncoding::Utf16Be;
@@ -190,36 +241,10 @@ std::u16string unitsOfUtf8(const Text& bytes) {
   std::u16string units;
   units.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    const unsigned char lead = byteAt(bytes, i);
-    std::size_t length = 0;
     char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      c = lead & 0x1F;
-      least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      c = lead & 0x0F;
-      least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      c = lead & 0x07;
-      least = 0x10000;
-    }
-    bool wellFormed = length > 0 && i + length <= bytes.size();
-    for (std::size_t k = 1; wellFormed && k < length; ++k) {
-      const unsigned char next = byteAt(bytes, i + k);
-      wellFormed = (next & 0xC0) == 0x80;
-      c = c << 6 | (next & 0x3F);
-    }
-    // Overlong forms, encoded surrogates and code points beyond U+10FFFF are no UTF-8.
-    wellFormed = wellFormed && c >= least && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
-    if (!wellFormed) {
-      units.push_back(static_cast<char16_t>(strayByteBase + lead));
+    const std::size_t length = utf8SequenceAt(bytes, i, c);
+    if (length == 0) {
+      units.push_back(static_cast<char16_t>(strayByteBase + byteAt(bytes, i)));
       ++i;
       continue;
     }

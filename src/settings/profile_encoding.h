@@ -18,7 +18,8 @@ struct GbkConversion {
 
 enum class ProfileEncoding {
   Ansi,     // no byte-order mark and no zero byte: ANSI bytes, as the program writes them (GBK names)
-  Utf8,     // behind the mark EF BB BF
+  Utf8,     // behind the mark EF BB BF, or without one when every byte from 0x80 up is part of
+            // well-formed UTF-8 (Notepad's new files since Windows 10)
   Utf16Le,  // behind the mark FF FE (Notepad's "Unicode"), or without one
   Utf16Be,  // behind the mark FE FF (Notepad's "Unicode big endian"), or without one
   Unknown,  // a zero character, or zero bytes that fit neither byte order of UTF-16 (UTF-32, a torn
@@ -26,7 +27,8 @@ enum class ProfileEncoding {
 };
 
 // UTF-16 without a mark is told by its zero bytes: the ASCII of key.ini (brackets, "=", line
-// ends) puts one in every unit, on the same side, and GBK text holds none.
+// ends) puts one in every unit, on the same side, and GBK text holds none. UTF-8 without a mark is
+// told by its well-formed sequences, which the GBK names the program writes never are.
 ProfileEncoding profileEncodingOf(const Text& bytes);
 
 // One entry to set in a save.

@@ -328,6 +328,18 @@ TEST_F(Settings, AUtf8FileWithItsMarkIsReadAndWrittenInUtf8) {
                                   "[key]\r\n1=A\xE9\x94\xAE\r\n2=\xE5\xB0\x8F\xE9\x94\xAE\xE7\x9B\x98" "5\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
 }
 
+// Notepad saves a new file as UTF-8 without a mark since Windows 10. Read as GBK its names were
+// garbled, and the save put GBK names among its UTF-8 ones.
+TEST_F(Settings, AUtf8FileWithoutAMarkIsReadAndWrittenInUtf8) {
+  store.files[iniPath] = "[key]\r\n1=\xE5\xB0\x8F\xE9\x94\xAE\xE7\x9B\x98" "8\r\n2=Q\xE9\x94\xAE\r\n[keys]\r\n1=104\r\n2=81\r\n";
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(names(), (std::vector<Text>{"小键盘8", "Q键", "", "", "", ""}));
+  fillForSave({"小键盘8", "W键", "", "", "", ""}, {"104", "87", "", "", "", ""});
+  EXPECT_TRUE(file.save(settings));
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=\xE5\xB0\x8F\xE9\x94\xAE\xE7\x9B\x98" "8\r\n2=W\xE9\x94\xAE\r\n"
+                                  "3=\r\n4=\r\n5=\r\n6=\r\n[keys]\r\n1=104\r\n2=87\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+}
+
 TEST_F(Settings, NothingIsAskedOfTheSystemForAnEmptySectionEntryOrPath) {
   EXPECT_EQ(file.readEntry("", "1"), "");
   EXPECT_EQ(file.readEntry("key", ""), "");

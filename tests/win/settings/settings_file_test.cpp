@@ -577,9 +577,17 @@ TEST_F(SettingsFileWin, AUtf16FileIsLoadedAndSavedInUtf16WithEveryOtherLineAsItW
   EXPECT_EQ(codes(), (std::vector<Text>{"81", "32", "13", "189", "", "103"}));
 }
 
-// Notepad's "Unicode big endian" (FE FF), UTF-16 without a mark in either order, and UTF-8 behind
-// its mark: each is read and written in its own form. Read as GBK, the boxes of the first three
-// came up empty and the save appended ASCII lines; UTF-8 got GBK names in it.
+Text utf8Of(const std::wstring& text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  Text utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], length, nullptr, nullptr);
+  return utf8;
+}
+
+// Notepad's "Unicode big endian" (FE FF), UTF-16 without a mark in either order, and UTF-8 with
+// its mark or without: each is read and written in its own form. Read as GBK, the boxes of the
+// first three came up empty and the save appended ASCII lines; UTF-8 showed its names garbled and
+// got GBK names in it.
 TEST_F(SettingsFileWin, EachUnicodeFormIsReadAndWrittenInItself) {
   struct Form {
     const char* what;
@@ -589,13 +597,8 @@ TEST_F(SettingsFileWin, EachUnicodeFormIsReadAndWrittenInItself) {
       {"UTF-16 BE with its mark", [](const std::wstring& t) { return unicodeBytes(t, true, true); }},
       {"UTF-16 BE without a mark", [](const std::wstring& t) { return unicodeBytes(t, true, false); }},
       {"UTF-16 LE without a mark", [](const std::wstring& t) { return unicodeBytes(t, false, false); }},
-      {"UTF-8 with its mark",
-       [](const std::wstring& t) {
-         const int length = WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), nullptr, 0, nullptr, nullptr);
-         Text utf8(static_cast<std::size_t>(length), '\0');
-         WideCharToMultiByte(CP_UTF8, 0, t.data(), static_cast<int>(t.size()), &utf8[0], length, nullptr, nullptr);
-         return "\xEF\xBB\xBF" + utf8;
-       }},
+      {"UTF-8 with its mark", [](const std::wstring& t) { return "\xEF\xBB\xBF" + utf8Of(t); }},
+      {"UTF-8 without a mark, as Notepad saves a new file", [](const std::wstring& t) { return utf8Of(t); }},
   };
   const std::wstring others = L"; \uD55C\uAD6D\uC5B4 \u4E00\r\n[other]\r\nx=\u00EB\r\n";
   for (const Form& form : forms) {
