@@ -78,6 +78,14 @@ def utf16_be(text):
     return b"\xFE\xFF" + text.encode("utf-16-be")
 
 
+def capture(tool, box, key, name):
+    """A key pressed in a key box of the page 魔兽改键, which shows then its name."""
+    tool.click(box)
+    wait_for(lambda: tool.control(box).focused, 30, what=f"focus in {box}")
+    tool.key(key)
+    tool.wait_text(box, gbk(name))
+
+
 def hidden_for_wine(path):
     # Wine keeps DOS attributes in an extended attribute of the Unix file.
     try:
@@ -114,14 +122,8 @@ class SettingsAndTray(unittest.TestCase):
             self.assertEqual(tool.text("编辑框1"), gbk("小键盘8"))
 
             tool.select_page(2)
-            tool.click("编辑框1")
-            wait_for(lambda: tool.control("编辑框1").focused, 30, what="focus in 编辑框1")
-            tool.key("q")
-            tool.wait_text("编辑框1", gbk("Q键"))
-            tool.click("编辑框2")
-            wait_for(lambda: tool.control("编辑框2").focused, 30, what="focus in 编辑框2")
-            tool.key("space")
-            tool.wait_text("编辑框2", gbk(" 键"))
+            capture(tool, "编辑框1", "q", "Q键")
+            capture(tool, "编辑框2", "space", " 键")
 
             self.assertTrue(tool.post(WM_CLOSE))
             self.assertEqual(tool.wait_exit(120), 0)
@@ -185,10 +187,7 @@ class SettingsAndTray(unittest.TestCase):
                 tool.wait_text("标签8", gbk("状态: 未改键"))
                 self.assertTrue(tool.control("按钮3").enabled)
 
-                tool.click("编辑框3")
-                wait_for(lambda: tool.control("编辑框3").focused, 30, what="focus in 编辑框3")
-                tool.key("e")
-                tool.wait_text("编辑框3", gbk("E键"))
+                capture(tool, "编辑框3", "e", "E键")
                 # Now the folder lets no file be added: key.ini is rewritten in place.
                 with FolderTakesNoNewFile(self.run_dir):
                     self.assertTrue(tool.post(WM_CLOSE))
@@ -240,10 +239,7 @@ class SettingsAndTray(unittest.TestCase):
             self.assertTrue(hidden_for_wine(self.ini))
 
             tool.select_page(2)
-            tool.click("编辑框1")
-            wait_for(lambda: tool.control("编辑框1").focused, 30, what="focus in 编辑框1")
-            tool.key("a")
-            tool.wait_text("编辑框1", gbk("A键"))
+            capture(tool, "编辑框1", "a", "A键")
             self.assertTrue(tool.post(WM_CLOSE))
             self.assertEqual(tool.wait_exit(120), 0)
         finally:

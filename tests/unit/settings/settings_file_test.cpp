@@ -273,17 +273,22 @@ TEST_F(Settings, ALoneCarriageReturnAtTheEndStaysTheEndOfItsLineOverTwoSaves) {
   EXPECT_EQ(store.files[iniPath], "[key]\r\n1=B键" + rest + "6" + end);
 }
 
-const Text utf16Mark = "\xFF\xFE";
+enum class Order { Little, Big };
 
-// Notepad's "Unicode": the bytes of a UTF-16 LE text behind its byte-order mark.
-Text utf16Bytes(const std::u16string& text) {
-  Text bytes = utf16Mark;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
+// UTF-16 bytes in one byte order, with its byte-order mark or without.
+Text unicodeBytes(const std::u16string& text, Order order, bool mark) {
+  Text bytes;
+  for (char16_t unit : (mark ? u"\uFEFF" : u"") + text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes.push_back(order == Order::Little ? low : high);
+    bytes.push_back(order == Order::Little ? high : low);
   }
   return bytes;
 }
+
+// Notepad's "Unicode": the bytes of a UTF-16 LE text behind its byte-order mark.
+Text utf16Bytes(const std::u16string& text) { return unicodeBytes(text, Order::Little, true); }
 
 TEST_F(Settings, AUtf16FileLoadsItsNamesAsGbkAndIsSavedInUtf16WithEveryOtherLineAsItWas) {
   // Korean and the emoji have no GBK bytes: they live in lines the save does not edit.
@@ -484,20 +489,6 @@ TEST_F(Settings, AReadOnlyFileIsGivenUpAtOnce) {
 }
 
 // --- Encodings ----------------------------------------------------------------------------------
-
-enum class Order { Little, Big };
-
-// UTF-16 bytes in one byte order, with its byte-order mark or without.
-Text unicodeBytes(const std::u16string& text, Order order, bool mark) {
-  Text bytes;
-  for (char16_t unit : (mark ? u"\uFEFF" : u"") + text) {
-    const char low = static_cast<char>(unit & 0xFF);
-    const char high = static_cast<char>(unit >> 8);
-    bytes.push_back(order == Order::Little ? low : high);
-    bytes.push_back(order == Order::Little ? high : low);
-  }
-  return bytes;
-}
 
 struct UnicodeForm {
   const char* what;
