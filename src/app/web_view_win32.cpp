@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/screen_text_win32.h"
+#include "app/web_view_guard.h"
 #include "net/remote_texts.h"
 
 // The system's WebBrowser control, in place inside the host window. The view only ever shows a
@@ -22,6 +23,9 @@ const IID webBrowserEvents2 = {0x34A715A0, 0x6587, 0x11D0, {0x92, 0x4A, 0x00, 0x
 // DWebBrowserEvents2's numbers for the events the guard answers.
 constexpr DISPID beforeNavigate2 = 250;
 constexpr DISPID newWindow2 = 251;
+constexpr DISPID navigateComplete2 = 252;
+constexpr DISPID documentComplete = 259;
+constexpr DISPID navigateError = 271;
 constexpr DISPID newWindow3 = 273;
 
 // An event's argument n as the browser lists them (the last one first), seen through a reference.
@@ -33,11 +37,32 @@ VARIANT* argument(DISPPARAMS* params, UINT n, UINT count) {
 }
 
 // The address as a text, each character outside ASCII as "?": what is decided is its scheme.
-Text addressOf(const VARIANT* value) {
+Text addressOf(const OLECHAR* units) {
   Text address;
-  if (!value || V_VT(value) != VT_BSTR || !V_BSTR(value)) return address;
-  for (const OLECHAR* c = V_BSTR(value); *c; ++c) address.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+  for (const OLECHAR* c = units; c && *c; ++c) address.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
   return address;
+}
+
+Text addressOf(const VARIANT* value) {
+  return value && V_VT(value) == VT_BSTR ? addressOf(V_BSTR(value)) : Text();
+}
+
+// Where the browser says it is: after a server's redirect, the address it was sent on to.
+Text locationOf(IWebBrowser2* browser) {
+  BSTR location = nullptr;
+  if (!browser || FAILED(browser->get_LocationURL(&location))) return Text();
+  const Text address = addressOf(location);
+  SysFreeString(location);
+  return address;
+}
+
+void navigateTo(IWebBrowser2* browser, const std::wstring& address) {
+  BSTR url = SysAllocStringLen(address.data(), static_cast<UINT>(address.size()));
+  if (!url) return;
+  VARIANT none;
+  VariantInit(&none);
+  browser->Navigate(url, &none, &none, &none, &none);
+  SysFreeString(url);
 }
 
 void setCancel(VARIANT* cancel, bool stop) {
@@ -45,10 +70,23 @@ void setCancel(VARIANT* cancel, bool stop) {
 }
 
 // Answers the browser's events in an https build: a navigation (the program's own, a page's
-// redirect, refresh or frame) and a new window go ahead only to an https:// address. NewWindow2
-// names no address, so every such window is refused; NewWindow3 names it.
+// redirect, refresh or frame) goes ahead only to an https:// address or the blank page, a new
+// window only to an https:// address. NewWindow2 names no address, so every such window is
+// refused; NewWindow3 names it. A server's redirect raises no navigation to cancel: when the view
+// has arrived anywhere else (the page or a frame came, or failed to come), it is stopped and sent
+// to the blank page, and the browser shows no error page of its own over it.
 struct NavigationGuard final : IDispatch {
   LONG references = 1;
+  // The view's browser, which holds the guard: not held in turn.
+  IWebBrowser2* browser = nullptr;
+
+  // True when the view was sent away.
+  bool leaveUnlessAllowed(const VARIANT* arrivedAt) {
+    if (!browser || !viewMustLeave(addressOf(arrivedAt), locationOf(browser))) return false;
+    browser->Stop();
+    navigateTo(browser, screenText(blankPage));
+    return true;
+  }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -75,7 +113,14 @@ struct NavigationGuard final : IDispatch {
   STDMETHODIMP Invoke(DISPID event, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     switch (event) {
       case beforeNavigate2:  // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
-        setCancel(argument(params, 6, 7), !isWebAddress(addressOf(argument(params, 1, 7)), true));
+        setCancel(argument(params, 6, 7), !viewMayGoTo(addressOf(argument(params, 1, 7))));
+        break;
+      case navigateComplete2:  // (pDisp, URL)
+      case documentComplete:   // (pDisp, URL)
+        leaveUnlessAllowed(argument(params, 1, 2));
+        break;
+      case navigateError:  // (pDisp, URL, TargetFrameName, StatusCode, Cancel)
+        if (leaveUnlessAllowed(argument(params, 1, 5))) setCancel(argument(params, 4, 5), true);
         break;
       case newWindow2:  // (ppDisp, Cancel)
         setCancel(argument(params, 1, 2), true);
@@ -199,7 +244,7 @@ struct WebView final : IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame {
 namespace {
 
 // The guard goes in before the first navigation; a browser that does not take it is not used.
-bool watchNavigations(WebView* view, IOleObject* object) {
+bool watchNavigations(WebView* view, IOleObject* object, IWebBrowser2* browser) {
   IConnectionPointContainer* container = nullptr;
   if (FAILED(object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) || !container) {
     return false;
@@ -209,6 +254,7 @@ bool watchNavigations(WebView* view, IOleObject* object) {
   container->Release();
   if (!found) return false;
   NavigationGuard* guard = new (std::nothrow) NavigationGuard;
+  if (guard) guard->browser = browser;
   DWORD cookie = 0;
   const bool advised = guard && SUCCEEDED(point->Advise(static_cast<IDispatch*>(guard), &cookie));
   point->Release();
@@ -239,7 +285,7 @@ void startBrowser(WebView* view) {
   if (FAILED(object->SetClientSite(static_cast<IOleClientSite*>(view))) ||
       FAILED(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(view), 0, view->host, &area)) ||
       FAILED(object->QueryInterface(webBrowser2Interface, reinterpret_cast<void**>(&browser))) || !browser ||
-      (view->httpsOnly && !watchNavigations(view, object))) {
+      (view->httpsOnly && !watchNavigations(view, object, browser))) {
     if (browser) browser->Release();
     object->Close(OLECLOSE_NOSAVE);
     object->SetClientSite(nullptr);
@@ -268,11 +314,7 @@ void navigateWebView(WebView* view, const Text& address) {
   if (!view) return;
   if (!view->started) startBrowser(view);
   if (!view->browser) return;
-  const std::wstring wide = screenText(address);
-  BSTR url = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  if (!url) return;
-  VARIANT none;
-  VariantInit(&none);
-  view->browser->Navigate(url, &none, &none, &none, &none);
-  SysFreeString(url);
+  navigateTo(view->browser, screenText(address));
 }
+
+Text webViewAddress(WebView* view) { return view ? locationOf(view->browser) : Text(); }

@@ -42,6 +42,9 @@ class TlsFetch(unittest.TestCase):
             for n in range(1, 7):
                 good.texts[f"/hops/{n}"] = Redirect(str(n - 1))
             good.texts["/from-root"] = Redirect("/omra/omra2ver.txt")
+            # The hidden view's page, sent on by its server to plain http.
+            good.texts["/view-to-plain"] = Redirect(f"http://127.0.0.1:{plain.server_address[1]}/view-landing")
+            plain.texts["/view-landing"] = b"<html><body>plain</body></html>"
 
             env = {"TAVRIK_TLS_GOOD": good, "TAVRIK_TLS_UNTRUSTED": untrusted, "TAVRIK_TLS_WRONG_NAME": wrong_name,
                    "TAVRIK_TLS_EXPIRED": expired, "TAVRIK_TLS_PLAIN": plain}
@@ -62,8 +65,12 @@ class TlsFetch(unittest.TestCase):
             # plain server was never asked, so the end of the chain behind it never either.
             self.assertIn("/to-plain", good.of("request"))
             self.assertIn("/via-plain", good.of("request"))
-            self.assertEqual(plain.of("request"), ["/plain"])
+            self.assertEqual([path for path in plain.of("request") if path != "/view-landing"], ["/plain"])
             self.assertNotIn("/after-plain", good.of("request"))
+            # The view's browser followed its page's redirect to plain http before anything could
+            # stop it (the view then left for the blank page): that request is what remains.
+            self.assertIn("/view-to-plain", good.of("request"))
+            self.assertIn("/view-landing", plain.of("request"))
             self.assertGreaterEqual(silent.accepted, 1)
 
 

@@ -43,17 +43,21 @@ TEST(WebView, LoadsThePageItIsPointedAtAndNothingWithoutAView) {
 }
 
 // An event as the browser raises it: the arguments in the order the event names them, handed
-// over last first; the address goes by reference, Cancel as a reference to a VARIANT_BOOL.
+// over last first; the address as it is or by reference, Cancel as a reference to a VARIANT_BOOL.
 struct BrowserEvent {
   DISPID id;
   UINT count;
   UINT urlAt;     // count when the event names no address
-  UINT cancelAt;
+  UINT cancelAt;  // count when the event has no Cancel
+  bool urlByReference;
 };
 
-const BrowserEvent beforeNavigate2{250, 7, 1, 6};
-const BrowserEvent newWindow2{251, 2, 2, 1};
-const BrowserEvent newWindow3{273, 5, 4, 1};
+const BrowserEvent beforeNavigate2{250, 7, 1, 6, true};
+const BrowserEvent newWindow2{251, 2, 2, 1, false};
+const BrowserEvent navigateComplete2{252, 2, 1, 2, true};
+const BrowserEvent documentComplete{259, 2, 1, 2, true};
+const BrowserEvent navigateError{271, 5, 1, 4, true};
+const BrowserEvent newWindow3{273, 5, 4, 1, false};
 
 // True when the sink told the browser to cancel.
 bool cancelled(IDispatch* sink, const BrowserEvent& event, const wchar_t* url) {
@@ -70,8 +74,7 @@ bool cancelled(IDispatch* sink, const BrowserEvent& event, const wchar_t* url) {
       V_VT(&a) = VT_BYREF | VT_BOOL;
       V_BOOLREF(&a) = &cancel;
     } else if (n == event.urlAt) {
-      // BeforeNavigate2 hands the address by reference, NewWindow3 as it is.
-      if (event.id == 250) {
+      if (event.urlByReference) {
         V_VT(&a) = VT_BYREF | VT_VARIANT;
         V_VARIANTREF(&a) = &address;
       } else {
@@ -112,7 +115,8 @@ TEST(WebView, AnHttpsOnlyViewGoesNowhereButHttps) {
       {&beforeNavigate2, L"http://example.com/", true},
       {&beforeNavigate2, L"file:///C:/windows/win.ini", true},
       {&beforeNavigate2, L"javascript:alert(1)", true},
-      {&beforeNavigate2, L"about:blank", true},
+      {&beforeNavigate2, L"about:blank", false},
+      {&beforeNavigate2, L"about:home", true},
       {&beforeNavigate2, L"", true},
       {&newWindow3, L"https://example.com/w", false},
       {&newWindow3, L"http://example.com/w", true},
@@ -130,6 +134,63 @@ TEST(WebView, AnHttpsOnlyViewGoesNowhereButHttps) {
   EXPECT_EQ(webViewEventSink(plain), nullptr) << "a plain build's view is not watched";
   DestroyWindow(plainHost);
   DestroyWindow(host);
+  OleUninitialize();
+}
+
+// The address the view's browser gives once the messages it posted itself have been handled.
+Text settledAddress(WebView* view) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  return webViewAddress(view);
+}
+
+bool pumpUntilAt(WebView* view, const Text& address) {
+  const DWORD until = GetTickCount() + 20000;
+  while (settledAddress(view) != address && GetTickCount() < until) Sleep(20);
+  return webViewAddress(view) == address;
+}
+
+// A server's redirect to plain http raises no navigation to cancel: the view learns where it
+// arrived only when the page came (NavigateComplete2, DocumentComplete) or failed to come
+// (NavigateError). Arrived anywhere but https, it is stopped and sent to the blank page, with no
+// error page of the browser's own over it; arrived on https, it stays.
+TEST(WebView, AnHttpsOnlyViewThatArrivedOffHttpsIsSentToTheBlankPage) {
+  OleInitialize(nullptr);
+  LoopbackServer server;
+  ASSERT_TRUE(server.running());
+  const struct {
+    const BrowserEvent* event;
+    const wchar_t* url;
+    bool leave;
+  } cases[] = {
+      {&navigateComplete2, L"http://127.0.0.1/plain.htm", true},
+      {&documentComplete, L"http://127.0.0.1/plain.htm", true},
+      {&navigateError, L"http://127.0.0.1/plain.htm", true},
+      {&navigateComplete2, L"file:///C:/windows/win.ini", true},
+      {&navigateComplete2, L"https://127.0.0.1/omra/tj.htm", false},
+      {&documentComplete, L"https://127.0.0.1/omra/tj.htm", false},
+      {&navigateError, L"https://127.0.0.1/omra/tj.htm", false},
+      {&documentComplete, L"about:blank", false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.event->id) + " " + std::string(c.url, c.url + wcslen(c.url));
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 72, 24, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    WebView* view = createWebView(host, true);
+    // The browser comes with the first navigation, which goes nowhere: its address is plain.
+    navigateWebView(view, server.url("/refused"));
+    IDispatch* sink = webViewEventSink(view);
+    ASSERT_NE(sink, nullptr) << what;
+    ASSERT_EQ(settledAddress(view), "") << what;
+    const bool cancel = cancelled(sink, *c.event, c.url);
+    if (c.leave) {
+      EXPECT_TRUE(pumpUntilAt(view, "about:blank")) << what << ": at " << webViewAddress(view);
+    } else {
+      EXPECT_EQ(settledAddress(view), "") << what;
+    }
+    EXPECT_EQ(cancel, c.leave && c.event == &navigateError) << what << ": no error page over the blank one";
+    DestroyWindow(host);
+  }
+  EXPECT_TRUE(server.requestsFor("/refused").empty());
   OleUninitialize();
 }
 
