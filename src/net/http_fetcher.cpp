@@ -149,3 +149,32 @@ int HttpFetcher::portOf(const Text& url) {
 }
 
 bool stayedOnHttps(const Text& finalUrl, bool channelSecure) { return channelSecure && HttpFetcher::isSecure(finalUrl); }
+
+bool isRedirectStatus(unsigned status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+Text secureRedirectTarget(const Text& from, const Text& location) {
+  Text target = location.substr(0, location.find('#'));
+  if (target.empty() || !HttpFetcher::isSecure(from)) return Text();
+  const Text origin = secureScheme + HttpFetcher::hostOf(from, true);
+  if (target.compare(0, 2, "//") == 0) return "https:" + target;
+  if (target[0] == '/') return origin + target;
+  // A scheme is letters, digits, "+", "-" and "." before a ":" (RFC 3986); only https goes on.
+  const std::size_t colon = target.find(':');
+  const std::size_t schemeEnd = target.find_first_not_of(
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+  if (colon != Text::npos && colon == schemeEnd && colon > 0) {
+    if (findText(target, secureScheme, 0, true) != 0 || target.size() == secureSchemeLength) return Text();
+    return secureScheme + target.substr(secureSchemeLength);
+  }
+  // Relative to the folder of the path that answered, its query left behind.
+  Text folder = HttpFetcher::pathOf(from);
+  folder = folder.substr(0, folder.find_first_of("?#"));
+  return origin + folder.substr(0, folder.rfind('/') + 1) + target;
+}
+
+Text redirectedMethod(const Text& method, unsigned status) {
+  if (status == 303 || ((status == 301 || status == 302) && verbOf(method) == RequestVerb::Post)) return "GET";
+  return method;
+}

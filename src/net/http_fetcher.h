@@ -40,6 +40,24 @@ struct HttpFetcher {
 // redirect from https to plain http without a word. finalUrl is where the response came from.
 bool stayedOnHttps(const Text& finalUrl, bool channelSecure);
 
+// A secure request follows its redirects itself, at most this many, each only to an https://
+// address: WinINet's own following went through a plain http hop (https, http, https) without a
+// word, and on that hop anyone could send the request anywhere. A plain request lets WinINet
+// follow, as it always did.
+constexpr int secureRedirectLimit = 5;
+
+// The answers that send a request on to the address in their Location header.
+bool isRedirectStatus(unsigned status);
+
+// Where a redirect of a secure request leads: Location resolved against the address that
+// answered (a path, a path relative to its folder, or //host/path), without its fragment. Empty
+// when it leads to any other scheme than https.
+Text secureRedirectTarget(const Text& from, const Text& location);
+
+// The method the next hop is asked with: 303 turns any request into GET, and 301 and 302 turn a
+// POST into GET, as browsers do; 307 and 308 keep the method and its body.
+Text redirectedMethod(const Text& method, unsigned status);
+
 // Byte searches over ANSI texts: positions count from 0, a match never begins on the trail byte
 // of a GBK double-byte character, and ignoreCase folds ASCII letters only.
 constexpr std::size_t notFound = static_cast<std::size_t>(-1);

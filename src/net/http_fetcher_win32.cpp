@@ -125,40 +125,74 @@ bool responseStayedOnHttps(const WinInet& api, HINTERNET request) {
   return stayedOnHttps(url, (flags & SECURITY_FLAG_SECURE) != 0);
 }
 
+// The answer's status code, 0 when there is none.
+unsigned statusOf(const WinInet& api, HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!api.queryInfo(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) return 0;
+  return status;
+}
+
+Text locationOf(const WinInet& api, HINTERNET request) {
+  Text location(INTERNET_MAX_URL_LENGTH + 1, '\0');
+  DWORD length = INTERNET_MAX_URL_LENGTH;
+  if (!api.queryInfo(request, HTTP_QUERY_LOCATION, &location[0], &length, nullptr)) return Text();
+  location.resize(std::char_traits<char>::length(location.c_str()));
+  return location;
+}
+
 // The request as far as the result record; false when there is no result to hand back.
 bool performRequest(FetchJob& job, const FetchRequest& request, InternetHandles& handles, Text& host, Text& rawHeaders,
                     HandoffBuffer& result) {
   const WinInet& api = handles.api;
 
-  host = HttpFetcher::hostOf(request.url, false);
-  const Text path = HttpFetcher::pathOf(request.url);
   const Text proxyList = proxyListOf(request.proxy);
   handles.root = api.open(userAgent, proxyList.empty() ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
                           orNull(proxyList), nullptr, 0);
   if (!handles.root) return false;
   boundNetworkWaits(api, handles.root, job.waitMilliseconds);
 
-  const INTERNET_PORT port = static_cast<INTERNET_PORT>(HttpFetcher::portOf(request.url));
-  handles.connection = api.connect(handles.root, orNull(host), port, isBlank(request.userName) ? nullptr : request.userName.c_str(),
-                                   isBlank(request.password) ? nullptr : request.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0);
-  if (!handles.connection) return false;
-  boundNetworkWaits(api, handles.connection, job.waitMilliseconds);
-
-  // A secure request leaves every certificate check on: a certificate that fails them fails the send.
+  // A secure request leaves every certificate check on: a certificate that fails them fails the
+  // send. It follows its redirects itself, each hop over https again.
   const bool secure = HttpFetcher::isSecure(request.url);
-  handles.request = api.openRequest(handles.connection, orNull(request.method), path.c_str(), "HTTP/1.1", nullptr,
-                                    nullptr, INTERNET_FLAG_RELOAD | (secure ? INTERNET_FLAG_SECURE : 0), 0);
-  if (!handles.request) return false;
-  boundNetworkWaits(api, handles.request, job.waitMilliseconds);
+  Text url = request.url;
+  Text method = request.method;
+  for (int redirects = 0;; ++redirects) {
+    host = HttpFetcher::hostOf(url, false);
+    const Text path = HttpFetcher::pathOf(url);
+    const INTERNET_PORT port = static_cast<INTERNET_PORT>(HttpFetcher::portOf(url));
+    handles.connection = api.connect(handles.root, orNull(host), port,
+                                     isBlank(request.userName) ? nullptr : request.userName.c_str(),
+                                     isBlank(request.password) ? nullptr : request.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0);
+    if (!handles.connection) return false;
+    boundNetworkWaits(api, handles.connection, job.waitMilliseconds);
 
-  const RequestVerb verb = verbOf(request.method);
-  if (verb == RequestVerb::Unsupported) return false;
-  Text headers = composeHeaders(request.extraHeaders, request.url, verb, request.body);
-  const bool posting = verb == RequestVerb::Post && !request.body.empty();
-  if (!api.sendRequest(handles.request, orNull(headers), static_cast<DWORD>(headers.size()),
-                       posting ? const_cast<char*>(request.body.data()) : nullptr,
-                       posting ? static_cast<DWORD>(request.body.size()) : 0)) {
-    return false;
+    const DWORD flags = INTERNET_FLAG_RELOAD | (secure ? INTERNET_FLAG_SECURE | INTERNET_FLAG_NO_AUTO_REDIRECT : 0);
+    handles.request = api.openRequest(handles.connection, orNull(method), path.c_str(), "HTTP/1.1", nullptr, nullptr,
+                                      flags, 0);
+    if (!handles.request) return false;
+    boundNetworkWaits(api, handles.request, job.waitMilliseconds);
+
+    const RequestVerb verb = verbOf(method);
+    if (verb == RequestVerb::Unsupported) return false;
+    const bool posting = verb == RequestVerb::Post && !request.body.empty();
+    // The Referer stays the address the caller asked for.
+    const Text headers = composeHeaders(request.extraHeaders, request.url, verb, posting ? request.body : Text());
+    if (!api.sendRequest(handles.request, orNull(headers), static_cast<DWORD>(headers.size()),
+                         posting ? const_cast<char*>(request.body.data()) : nullptr,
+                         posting ? static_cast<DWORD>(request.body.size()) : 0)) {
+      return false;
+    }
+    if (!secure) break;
+    const unsigned status = statusOf(api, handles.request);
+    if (!isRedirectStatus(status)) break;
+    const Text next = secureRedirectTarget(url, locationOf(api, handles.request));
+    if (next.empty() || redirects == secureRedirectLimit) return false;
+    api.closeHandle(handles.request);
+    api.closeHandle(handles.connection);
+    handles.request = handles.connection = nullptr;
+    url = next;
+    method = redirectedMethod(method, status);
   }
   if (secure && !responseStayedOnHttps(api, handles.request)) return false;
 

@@ -148,6 +148,12 @@ String valueIn(const String& content, const String& section, const String& entry
   return content.substr(value.begin, value.size() < profileValueLimit ? value.size() : profileValueLimit);
 }
 
+template <class String>
+bool hasEntry(const String& content, const String& section, const String& entry) {
+  const std::vector<Line> lines = linesOf(content);
+  return find(content, lines, section, entry).entry != lines.size();
+}
+
 // What closes the content's last line before a line is added after it: nothing after a line
 // ending, LF alone after a lone CR (that CR then ends the line and survives later edits of it),
 // CR LF otherwise.
@@ -195,6 +201,13 @@ Text profileValue(const Text& content, const Text& section, const Text& entry) {
 }
 std::u16string profileValue(const std::u16string& content, const std::u16string& section, const std::u16string& entry) {
   return valueIn(content, section, entry);
+}
+
+bool hasProfileEntry(const Text& content, const Text& section, const Text& entry) {
+  return hasEntry(content, section, entry);
+}
+bool hasProfileEntry(const std::u16string& content, const std::u16string& section, const std::u16string& entry) {
+  return hasEntry(content, section, entry);
 }
 
 Text withProfileValue(const Text& content, const Text& section, const Text& entry, const Text& value) {

@@ -24,6 +24,10 @@ bool isProfileBlank(char32_t c);
 Text profileValue(const Text& content, const Text& section, const Text& entry);
 std::u16string profileValue(const std::u16string& content, const std::u16string& section, const std::u16string& entry);
 
+// The section holds a line for the entry, with or without a value.
+bool hasProfileEntry(const Text& content, const Text& section, const Text& entry);
+bool hasProfileEntry(const std::u16string& content, const std::u16string& section, const std::u16string& entry);
+
 // The content with the entry set to the value, written as "entry=value": an existing entry's
 // line is replaced (its line ending kept), a missing entry goes after the section's last line,
 // a missing section goes at the end. Every other unit of the file stays as it was.

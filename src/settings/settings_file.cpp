@@ -1,7 +1,9 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <string>
 
+#include "base/ascii.h"
 #include "settings/profile_text.h"
 
 FilePath runDirectory(const FilePath& modulePath) {
@@ -21,59 +23,55 @@ const Text& defaultContent() {
   return content;
 }
 
+FilePath extendedLengthPath(const FilePath& path) {
+  constexpr std::size_t longestPlainPath = 259;
+  // The \\?\ and \\.\ forms are handed on as they are.
+  const bool prefixed = path.compare(0, 4, u"\\\\?\\") == 0 || path.compare(0, 4, u"\\\\.\\") == 0;
+  if (path.size() <= longestPlainPath || prefixed) return path;
+  FilePath backslashed = path;
+  std::replace(backslashed.begin(), backslashed.end(), u'/', u'\\');
+  const char16_t letter = lowerAscii(backslashed[0]);
+  if (letter >= u'a' && letter <= u'z' && backslashed.compare(1, 2, u":\\") == 0) return u"\\\\?\\" + backslashed;
+  if (backslashed.compare(0, 2, u"\\\\") == 0) return u"\\\\?\\UNC\\" + backslashed.substr(2);
+  // A relative path has no such form.
+  return path;
+}
+
 namespace {
 
-// Notepad's "Unicode": UTF-16 little-endian behind the byte-order mark FF FE.
-bool isUtf16(const Text& bytes) { return bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE'; }
-
-// The units of a UTF-16 file, its mark included; an odd last byte is not a unit and is kept aside.
-std::u16string unitsOf(const Text& bytes) {
-  std::u16string units;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
+// A key.ini.new that a save wrote to its end: a form the program reads, ending with a whole line,
+// with every entry a save writes. A write cut short ends in the middle of a line, in the zero
+// bytes a FAT volume gives a file whose data never reached the disk, or before its last entries.
+bool isCompleteSave(const Text& content) {
+  if (!endsWithWholeLine(content)) return false;
+  for (const char* section : {keyNameSection, keyCodeSection}) {
+    for (int n = 1; n <= 6; ++n) {
+      if (!profileHasEntryIn(content, section, std::to_string(n))) return false;
+    }
   }
-  return units;
+  return true;
 }
 
-Text bytesOf(const std::u16string& units) {
-  Text bytes;
-  for (char16_t unit : units) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
+// On FAT32 and exFAT a replacing rename is a delete followed by a rename: power lost between the
+// two leaves only key.ini.new, which then holds the player's last save whole.
+bool adoptedCompleteSave(ProfileStore& store, const FilePath& path) {
+  const FilePath replacement = replacementPath(path);
+  Text content;
+  return store.readFile(replacement, content) == FileRead::Read && isCompleteSave(content) &&
+         store.renameFile(replacement, path);
 }
 
-std::u16string widened(const Text& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+// What the program may load from and write to: a file it read whole in an encoding it can tell,
+// or no file. Held by another program, too large, or in an unknown encoding, the file is left as
+// it is: a save would write over choices the program never saw, or append to a file it cannot read.
+bool isEditable(FileRead read, const Text& content) {
+  return (read == FileRead::Read || read == FileRead::Missing) && profileEncodingOf(content) != ProfileEncoding::Unknown;
+}
 
 }  // namespace
 
-Text withProfileEdits(const Text& bytes, const std::vector<ProfileEdit>& edits, ProfileStore& store) {
-  if (!isUtf16(bytes)) {
-    Text content = bytes;
-    for (const ProfileEdit& e : edits) {
-      content = withProfileValue(content, e.section, e.entry, profileValueToWrite(e.value));
-    }
-    return content;
-  }
-  // Only the edited lines go through code page 936: every other line keeps its UTF-16 units,
-  // characters GBK has no bytes for included.
-  std::u16string content = unitsOf(bytes);
-  for (const ProfileEdit& e : edits) {
-    content = withProfileValue(content, widened(e.section), widened(e.entry),
-                               profileValueToWrite(store.utf16FromGbk(e.value)));
-  }
-  return bytesOf(content) + (bytes.size() % 2 ? bytes.substr(bytes.size() - 1) : Text());
-}
-
-Text profileValueIn(const Text& bytes, const Text& section, const Text& entry, ProfileStore& store) {
-  if (!isUtf16(bytes)) return profileValue(bytes, section, entry);
-  return store.gbkFromUtf16(profileValue(unitsOf(bytes), widened(section), widened(entry)));
-}
-
 void SettingsFile::ensureFile() {
-  if (store.fileExists(path)) return;
+  if (store.fileExists(path) || adoptedCompleteSave(store, path)) return;
   // A search can fail for other reasons than a missing file; only a file made here is hidden.
   if (store.createFile(path, defaultContent())) store.setHidden(path);
 }
@@ -90,7 +88,7 @@ FileRead SettingsFile::read(Text& content) {
 
 bool SettingsFile::load(KeyIni& settings) {
   Text content;
-  if (path.empty() || read(content) == FileRead::Unreadable) return false;
+  if (path.empty() || !isEditable(read(content), content)) return false;
   for (std::size_t i = 0; i < settings.keyNames.size(); ++i) {
     settings.keyNames[i] = profileValueIn(content, keyNameSection, std::to_string(i + 1), store);
   }
@@ -114,9 +112,13 @@ bool SettingsFile::save(const KeyIni& settings) {
   if (settings.gameOnlyChosen) edits.push_back({gameOnlySection, gameOnlyEntry, settings.gameOnly ? "1" : "0"});
   Text content;
   const FileRead before = path.empty() ? FileRead::Unreadable : read(content);
-  if (before == FileRead::Unreadable) return false;
+  if (!isEditable(before, content)) return false;
   const Text after = withProfileEdits(content, edits, store);
   if (before == FileRead::Read && after == content) return true;
+  // Nothing is made that the next start would not read.
+  if (after.size() > profileSizeLimit) return false;
+  // Windows neither replaces nor rewrites a read-only file: no use trying again, or waiting.
+  if (before == FileRead::Read && store.isReadOnly(path)) return false;
   // A new file beside key.ini takes its place only once it holds every byte: a full disk, a crash
   // or a failed step leaves the old file whole.
   // A virus scanner or a sync client that opens the new file or key.ini the moment it is written
@@ -124,7 +126,11 @@ bool SettingsFile::save(const KeyIni& settings) {
   const FilePath replacement = replacementPath(path);
   for (int tried = 0; tried < readTries; ++tried) {
     if (tried > 0) store.pause(readPauseMilliseconds);
-    if (store.writeFile(replacement, after) && store.replaceFile(replacement, path)) return true;
+    const FileWrite written = store.writeFile(replacement, after);
+    if (written == FileWrite::Written && store.replaceFile(replacement, path)) return true;
+    // A folder where the player may change key.ini but not add a file (an administrator gave
+    // users the file, not the folder): key.ini is rewritten in place, from the same one read.
+    if (written == FileWrite::NotCreated) return before == FileRead::Read && store.rewriteFile(path, after);
     store.removeFile(replacement);
   }
   return false;

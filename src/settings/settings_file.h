@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "settings/profile_encoding.h"
 
 // A path as the wide file functions take it: the folder a player keeps the tool in may hold
 // characters that the ANSI code page cannot spell.
@@ -18,11 +19,24 @@ enum class FileRead {
   Read,        // the content is the file's
   Missing,     // no file (or no folder) of that name
   Unreadable,  // the file is there but could not be opened or read, e.g. held without sharing
+  TooLarge,    // the file is larger than profileSizeLimit and was not read
 };
 
-// What the settings file needs of the system.
-struct ProfileStore {
-  virtual ~ProfileStore() = default;
+// No key.ini the program writes comes near it: a larger file is something else pasted or saved
+// there, and is neither read nor written.
+constexpr std::size_t profileSizeLimit = std::size_t(1) << 20;
+
+// What became of a write of a new file.
+enum class FileWrite {
+  Written,     // every byte is on the disk
+  NotCreated,  // no file may be created there: the folder lets no one add one, or the name is taken
+               // by something that is no file
+  Failed,      // anything else (a full disk, the file held by another program); it may hold part
+               // of the bytes
+};
+
+// What the settings file needs of the system, the conversion of its names included.
+struct ProfileStore : GbkConversion {
   // A directory entry of exactly that name exists (hidden and system files included).
   virtual bool fileExists(const FilePath& path) = 0;
   // A new file with exactly these bytes; true when it was made. A file of that name that exists
@@ -30,22 +44,25 @@ struct ProfileStore {
   virtual bool createFile(const FilePath& path, const Text& content) = 0;
   // The file's attributes become hidden and nothing else.
   virtual void setHidden(const FilePath& path) = 0;
-  // The whole file's bytes into content (empty unless Read).
+  // The file carries the read-only attribute.
+  virtual bool isReadOnly(const FilePath& path) = 0;
+  // The whole file's bytes into content (empty unless Read); a file above profileSizeLimit is not
+  // read at all.
   virtual FileRead readFile(const FilePath& path, Text& content) = 0;
-  // A file of exactly these bytes, on the disk when this returns true; one of that name that
-  // exists is replaced. On false the file may hold part of the bytes.
-  virtual bool writeFile(const FilePath& path, const Text& content) = 0;
+  // A file of exactly these bytes, made anew; one of that name that exists is replaced.
+  virtual FileWrite writeFile(const FilePath& path, const Text& content) = 0;
+  // The existing file's bytes become exactly these, in place: its attributes stay. Room for a
+  // longer content is taken before a byte changes, so a full disk leaves the file as it was.
+  virtual bool rewriteFile(const FilePath& path, const Text& content) = 0;
   // Puts the file `from` in the place of `to` in one step: `to` is then either all the old file
   // or all the new one. `to` keeps its hidden attribute; a read-only `to` is not replaced. False,
   // with both files as they were, when it could not be done.
   virtual bool replaceFile(const FilePath& from, const FilePath& to) = 0;
+  // Gives the file `from` the name `to`, with its attributes, when nothing of that name exists.
+  virtual bool renameFile(const FilePath& from, const FilePath& to) = 0;
   virtual void removeFile(const FilePath& path) = 0;
   // Waits before the next try of a read.
   virtual void pause(int milliseconds) = 0;
-  // The program's one conversion (base/gbk_win32.h): its names are GBK bytes whatever the
-  // system's code page.
-  virtual std::u16string utf16FromGbk(const Text& gbk) = 0;
-  virtual Text gbkFromUtf16(const std::u16string& utf16) = 0;
 };
 
 // The folder of a module path without its trailing backslash: C:\Games\Tool\x.exe gives
@@ -60,6 +77,11 @@ FilePath filePath(const FilePath& runDirectory);
 // replacement is a rename within one folder.
 FilePath replacementPath(const FilePath& path);
 
+// The path as the wide file functions take it. Beyond MAX_PATH (259 units and the terminating
+// zero) they take only the \\?\ form, in which a forward slash is no separator: a key.ini a few
+// units under the limit could be read, but its key.ini.new never written.
+FilePath extendedLengthPath(const FilePath& path);
+
 // The exact 121 bytes of a newly created key.ini.
 const Text& defaultContent();
 
@@ -67,21 +89,6 @@ const Text& defaultContent();
 // save, a virus scanner, a sync client) is tried again after a pause, about a second in all.
 constexpr int readTries = 6;
 constexpr int readPauseMilliseconds = 200;
-
-// One entry to set in a save.
-struct ProfileEdit {
-  Text section;
-  Text entry;
-  Text value;  // GBK bytes, as the program keeps its texts
-};
-
-// The file's bytes with every edit applied, in the file's own encoding: GBK bytes, or UTF-16 LE
-// when the file starts with that byte-order mark (Notepad's "Unicode"). Values are quoted when a
-// read would drop their outer blanks.
-Text withProfileEdits(const Text& bytes, const std::vector<ProfileEdit>& edits, ProfileStore& store);
-
-// The entry's value in a file's bytes, as GBK bytes whatever the file's encoding.
-Text profileValueIn(const Text& bytes, const Text& section, const Text& entry, ProfileStore& store);
 
 // What key.ini holds for the program.
 struct KeyIni {
@@ -97,12 +104,14 @@ struct SettingsFile {
   ProfileStore& store;
   FilePath path;
 
-  // Creates the file, hidden, with defaultContent when no entry of its name exists.
-  // An existing file is never rewritten, repaired or hidden.
+  // When no entry of its name exists: takes up a whole key.ini.new that a cut save left, or else
+  // creates the file, hidden, with defaultContent. An existing file is never rewritten, repaired
+  // or hidden.
   void ensureFile();
   // Names 1 to 6, codes 1 to 6 and the game-only option, from one read; a missing file or entry
   // gives an empty value. False, with the record as it was, when the file is there but could not
-  // be read: a save would then write over choices the program never saw.
+  // be read, is above profileSizeLimit or in an encoding the program cannot tell: a save would
+  // then write over choices the program never saw, or append to a file it cannot read.
   bool load(KeyIni& settings);
   // Names 1 to 6, then codes 1 to 6 (an empty text as an empty value, nothing deleted), then, once
   // the file holds the game-only option or the player changed it (gameOnlyChosen), the option: a

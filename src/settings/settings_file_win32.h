@@ -7,9 +7,12 @@ struct Win32ProfileStore final : ProfileStore {
   bool fileExists(const FilePath& path) override;
   bool createFile(const FilePath& path, const Text& content) override;
   void setHidden(const FilePath& path) override;
+  bool isReadOnly(const FilePath& path) override;
   FileRead readFile(const FilePath& path, Text& content) override;
-  bool writeFile(const FilePath& path, const Text& content) override;
+  FileWrite writeFile(const FilePath& path, const Text& content) override;
+  bool rewriteFile(const FilePath& path, const Text& content) override;
   bool replaceFile(const FilePath& from, const FilePath& to) override;
+  bool renameFile(const FilePath& from, const FilePath& to) override;
   void removeFile(const FilePath& path) override;
   void pause(int milliseconds) override;
   std::u16string utf16FromGbk(const Text& gbk) override;

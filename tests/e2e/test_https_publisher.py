@@ -9,7 +9,7 @@ import time
 import unittest
 
 from tavrik_e2e import BUILD, HARNESS, WM_CLOSE, Tool, gbk, log_mark, never, opened_since, probe, run64, wait_for
-from tls_publisher import Certificates, Redirect, SilentServer, TlsServer, TrustedCA
+from tls_publisher import Certificates, PlainServer, Redirect, SilentServer, TlsServer, TrustedCA
 
 TLS_PORT = int(os.environ.get("TAVRIK_TLS_LOOPBACK_PORT", "47832"))
 PLAIN_PORT = int(os.environ.get("TAVRIK_LOOPBACK_PORT", "47831"))
@@ -32,13 +32,6 @@ def dialog():
 def texts(ad=f"{SITE}/ad.htm"):
     """Texts that, once taken, show: a newer version (the question) and an exit page."""
     return dict(zip(PATHS, (b"1.6\r\n", EXIT_PAGE.encode(), f"{SITE}/get.htm".encode(), ad.encode())))
-
-
-class PlainServer(TlsServer):
-    """The same server without TLS, on the plain-http loopback port."""
-
-    def finish_request(self, request, client_address):
-        self.RequestHandlerClass(request, client_address, self)
 
 
 class HttpsPublisher(unittest.TestCase):
@@ -70,7 +63,7 @@ class HttpsPublisher(unittest.TestCase):
         mark = log_mark()
         # The view's page the server names is plain http: an https build never loads it.
         with TlsServer(self.certs, TLS_PORT, texts(ad=f"{PLAIN_SITE}/ad.htm")) as server, \
-                PlainServer(None, PLAIN_PORT, {"/ad.htm": b"<html></html>"}) as plain:
+                PlainServer(PLAIN_PORT, {"/ad.htm": b"<html></html>"}) as plain:
             with Tool(exe=EXE) as tool:
                 question = wait_for(dialog, 60, what="the update question")
                 self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
@@ -97,14 +90,23 @@ class HttpsPublisher(unittest.TestCase):
             self.assertEqual(sorted(set(server.offered())), sorted(failing))
             self.assertEqual(server.of("request"), [])
 
-    def test_a_redirect_from_https_to_plain_http_is_refused(self):
+    def test_a_redirect_through_plain_http_is_refused_even_when_it_comes_back_to_https(self):
+        # The version and the exit page go https, then a plain http hop, then https again, where the
+        # texts are; the other two go from https to plain http, where they are. Either text taken
+        # would bring the question or the exit page.
         mark = log_mark()
-        moved = {path: Redirect(PLAIN_SITE + path) for path in PATHS}
-        with TlsServer(self.certs, TLS_PORT, moved) as server, PlainServer(None, PLAIN_PORT, texts()) as plain:
+        chained = PATHS[:2]
+        moved = {path: Redirect(f"{PLAIN_SITE}{path}") for path in PATHS}
+        back = {f"/back{path}": body for path, body in texts().items() if path in chained}
+        hops = {path: Redirect(f"{SITE}/back{path}") for path in chained}
+        with TlsServer(self.certs, TLS_PORT, dict(moved, **back)) as server, \
+                PlainServer(PLAIN_PORT, dict(texts(), **hops)) as plain:
             self.offers_nothing_and_opens_nothing(mark)
             self.assertEqual(server.of("request")[:4], list(PATHS))
-            # WinINet followed each redirect and read the plain text; the tool did not take it.
-            self.assertEqual(sorted(set(plain.of("request"))), sorted(PATHS))
+            # The tool follows a redirect itself, and only to https: the plain server was never
+            # asked, nor the end of the chain behind it.
+            self.assertEqual(plain.of("request"), [])
+            self.assertFalse([p for p in server.of("request") if p.startswith("/back")])
 
     def test_a_server_that_never_completes_the_handshake_still_lets_the_window_come(self):
         mark = log_mark()

@@ -213,6 +213,17 @@ class TlsServer(http.server.ThreadingHTTPServer):
         self.server_close()
 
 
+class PlainServer(TlsServer):
+    """The same server without TLS: plain http, where a redirect may lead, and where a redirect on
+    to an https server may come from (a plain hop in the middle of a chain)."""
+
+    def __init__(self, port, texts):
+        super().__init__(None, port, texts)
+
+    def finish_request(self, request, client_address):
+        self.RequestHandlerClass(request, client_address, self)
+
+
 class SilentServer:
     """Accepts every TCP connection on port and never says a word: a TLS handshake never completes.
     accepted counts the connections."""

@@ -63,9 +63,11 @@ inline std::string convertedWithIconv(const char* to, const char* from, std::siz
 struct FakeProfileStore : ProfileStore {
   std::map<FilePath, Text> files;  // path -> content
   std::map<FilePath, bool> hidden;
+  std::map<FilePath, bool> readOnly;
   bool searchFails = false;  // the directory search misses every file
   int unreadableReads = 0;   // reads of an existing file refused before one succeeds; -1: all of them
   bool writeFails = false;   // a write stops half-way, as on a full disk
+  bool createRefused = false;  // the folder lets no one add a file; existing files may be changed
   int refusedReplaces = 0;    // replaces refused (key.ini or the new file held) before one succeeds; -1: all
   std::vector<std::string> calls;
 
@@ -84,10 +86,15 @@ struct FakeProfileStore : ProfileStore {
     calls.push_back("hide " + utf8Of(path));
     hidden[path] = true;
   }
+  bool isReadOnly(const FilePath& path) override {
+    calls.push_back("read-only? " + utf8Of(path));
+    return readOnly[path];
+  }
   FileRead readFile(const FilePath& path, Text& content) override {
     calls.push_back("read " + utf8Of(path));
     content.clear();
     if (!files.count(path)) return FileRead::Missing;
+    if (files[path].size() > profileSizeLimit) return FileRead::TooLarge;
     if (unreadableReads != 0) {
       if (unreadableReads > 0) --unreadableReads;
       return FileRead::Unreadable;
@@ -95,20 +102,36 @@ struct FakeProfileStore : ProfileStore {
     content = files[path];
     return FileRead::Read;
   }
-  bool writeFile(const FilePath& path, const Text& content) override {
+  FileWrite writeFile(const FilePath& path, const Text& content) override {
     calls.push_back("write " + utf8Of(path));
+    if (createRefused && !files.count(path)) return FileWrite::NotCreated;
     files[path] = writeFails ? content.substr(0, content.size() / 2) : content;
-    return !writeFails;
+    return writeFails ? FileWrite::Failed : FileWrite::Written;
+  }
+  bool rewriteFile(const FilePath& path, const Text& content) override {
+    calls.push_back("rewrite " + utf8Of(path));
+    if (!files.count(path) || readOnly[path] || writeFails) return false;
+    files[path] = content;
+    return true;
   }
   bool replaceFile(const FilePath& from, const FilePath& to) override {
     calls.push_back("replace " + utf8Of(to) + " with " + utf8Of(from));
-    if (!files.count(from)) return false;
+    if (!files.count(from) || readOnly[to]) return false;
     if (refusedReplaces != 0) {
       if (refusedReplaces > 0) --refusedReplaces;
       return false;
     }
     files[to] = files[from];
     files.erase(from);
+    return true;
+  }
+  bool renameFile(const FilePath& from, const FilePath& to) override {
+    calls.push_back("rename " + utf8Of(from) + " to " + utf8Of(to));
+    if (!files.count(from) || files.count(to)) return false;
+    files[to] = files[from];
+    hidden[to] = hidden[from];
+    files.erase(from);
+    hidden.erase(from);
     return true;
   }
   void removeFile(const FilePath& path) override {

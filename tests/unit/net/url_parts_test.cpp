@@ -74,6 +74,49 @@ TEST(SecureUrl, AResponseCountsOnlyWhenItStillCameOverTls) {
   EXPECT_FALSE(stayedOnHttps("", true));
 }
 
+struct RedirectCase {
+  const char* from;
+  const char* location;
+  const char* to;  // empty: not followed
+};
+
+// A secure request goes on only to https://, wherever the Location header points and however it
+// spells it.
+TEST(SecureRedirect, GoesOnOnlyToAnHttpsAddress) {
+  const RedirectCase cases[] = {
+      {"https://a.example:8443/omra/x.txt", "https://b.example/y", "https://b.example/y"},
+      {"https://a.example/omra/x.txt", "HTTPS://b.example/y", "https://b.example/y"},
+      {"https://a.example:8443/omra/x.txt", "/z.txt", "https://a.example:8443/z.txt"},
+      {"https://a.example/omra/x.txt?q=1", "z.txt?r=2", "https://a.example/omra/z.txt?r=2"},
+      {"https://a.example/x.txt", "z.txt", "https://a.example/z.txt"},
+      {"https://a.example/omra/x.txt", "//c.example/w", "https://c.example/w"},
+      {"https://a.example/x", "https://b.example/y#top", "https://b.example/y"},
+      {"https://a.example/x", "http://b.example/y", ""},
+      {"https://a.example/x", "HTTP://b.example/y", ""},
+      {"https://a.example/x", "ftp://b.example/y", ""},
+      {"https://a.example/x", "javascript:alert(1)", ""},
+      {"https://a.example/x", "file:///C:/x", ""},
+      {"https://a.example/x", "https:b.example/y", ""},
+      {"https://a.example/x", "https://", ""},
+      {"https://a.example/x", "", ""},
+      {"https://a.example/x", "#top", ""},
+      {"http://a.example/x", "/y", ""},  // a plain request is never a secure one's hop
+  };
+  for (const RedirectCase& c : cases) EXPECT_EQ(secureRedirectTarget(c.from, c.location), c.to) << c.from << " " << c.location;
+}
+
+TEST(SecureRedirect, StatusesThatRedirectAndTheMethodOfTheNextHop) {
+  for (unsigned status : {301u, 302u, 303u, 307u, 308u}) EXPECT_TRUE(isRedirectStatus(status)) << status;
+  for (unsigned status : {0u, 200u, 300u, 304u, 305u, 306u, 404u}) EXPECT_FALSE(isRedirectStatus(status)) << status;
+  EXPECT_EQ(redirectedMethod("GET", 302), "GET");
+  EXPECT_EQ(redirectedMethod("", 301), "");
+  EXPECT_EQ(redirectedMethod("POST", 302), "GET");
+  EXPECT_EQ(redirectedMethod("post", 301), "GET");
+  EXPECT_EQ(redirectedMethod("POST", 303), "GET");
+  EXPECT_EQ(redirectedMethod("POST", 307), "POST");
+  EXPECT_EQ(redirectedMethod("POST", 308), "POST");
+}
+
 TEST(TextSearch, NeverMatchesOnATrailByte) {
   // B0 2F is not a GBK pair (2F is no trail byte), but B0 41 is: "A" there is half a character.
   EXPECT_EQ(findText("\xB0\x41" "A", "A"), 2u);

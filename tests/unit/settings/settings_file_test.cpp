@@ -6,6 +6,7 @@
 
 #include "fakes/fake_main_window.h"
 #include "fakes/fake_profile_store.h"
+#include "remap/key_slots.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -81,7 +82,8 @@ const Text sixKeys = "[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\
 
 TEST_F(Settings, AMissingFileIsCreatedWithTheDefaultsAndThenHidden) {
   file.ensureFile();
-  EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "create C:\\T/key.ini", "hide C:\\T/key.ini"}));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "read C:\\T/key.ini.new",
+                                                   "create C:\\T/key.ini", "hide C:\\T/key.ini"}));
   EXPECT_EQ(store.files[iniPath], defaultContent());
 }
 
@@ -92,13 +94,17 @@ TEST_F(Settings, AnExistingFileIsLeftAlone) {
   EXPECT_EQ(store.files[iniPath], "");
 }
 
-// The search can fail with the file there (a folder that cannot be listed, a passing error).
+// The search can fail with the file there (a folder that cannot be listed, a passing error). A
+// whole key.ini.new beside it is not put in its place either.
 TEST_F(Settings, AnExistingFileTheSearchMissedIsNeitherRewrittenNorHidden) {
   store.files[iniPath] = "[keys]\r\n1=81\r\n";
+  store.files[newPath] = defaultContent();
   store.searchFails = true;
   file.ensureFile();
-  EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "create C:\\T/key.ini"}));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "read C:\\T/key.ini.new",
+                                                   "rename C:\\T/key.ini.new to C:\\T/key.ini", "create C:\\T/key.ini"}));
   EXPECT_EQ(store.files[iniPath], "[keys]\r\n1=81\r\n");
+  EXPECT_EQ(store.files[newPath], defaultContent());
   EXPECT_FALSE(store.hidden[iniPath]);
 }
 
@@ -163,8 +169,8 @@ TEST_F(Settings, SaveIsOneReadTheEditsInMemoryAndOneNewFileThatTakesTheOldOnesPl
   store.hidden[iniPath] = true;
   fillForSave({" 键", "", "A键", "小键盘1", "小键盘4", "小键盘7"}, {"32", "", "65", "97", "100", "103"});
   EXPECT_TRUE(file.save(settings));
-  EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "write C:\\T/key.ini.new",
-                                                   "replace C:\\T/key.ini with C:\\T/key.ini.new"}));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "read-only? C:\\T/key.ini",
+                                                   "write C:\\T/key.ini.new", "replace C:\\T/key.ini with C:\\T/key.ini.new"}));
   EXPECT_EQ(store.files[iniPath],
             "; mine\r\n[key]\r\n1=\" 键\"\r\n2=\r\n3=A键\r\n4=小键盘1\r\n5=小键盘4\r\n6=小键盘7\r\n"
             "[keys]\r\n1=32\r\n2=\r\n3=65\r\n4=97\r\n5=100\r\n6=103\r\n");
@@ -267,17 +273,22 @@ TEST_F(Settings, ALoneCarriageReturnAtTheEndStaysTheEndOfItsLineOverTwoSaves) {
   EXPECT_EQ(store.files[iniPath], "[key]\r\n1=B键" + rest + "6" + end);
 }
 
-const Text utf16Mark = "\xFF\xFE";
+enum class Order { Little, Big };
 
-// Notepad's "Unicode": the bytes of a UTF-16 LE text behind its byte-order mark.
-Text utf16Bytes(const std::u16string& text) {
-  Text bytes = utf16Mark;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
+// UTF-16 bytes in one byte order, with its byte-order mark or without.
+Text unicodeBytes(const std::u16string& text, Order order, bool mark) {
+  Text bytes;
+  for (char16_t unit : (mark ? u"\uFEFF" : u"") + text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes.push_back(order == Order::Little ? low : high);
+    bytes.push_back(order == Order::Little ? high : low);
   }
   return bytes;
 }
+
+// Notepad's "Unicode": the bytes of a UTF-16 LE text behind its byte-order mark.
+Text utf16Bytes(const std::u16string& text) { return unicodeBytes(text, Order::Little, true); }
 
 TEST_F(Settings, AUtf16FileLoadsItsNamesAsGbkAndIsSavedInUtf16WithEveryOtherLineAsItWas) {
   // Korean and the emoji have no GBK bytes: they live in lines the save does not edit.
@@ -306,17 +317,32 @@ TEST_F(Settings, AnOddLastByteOfAUtf16FileIsKept) {
             utf16Bytes(u"[keys]\r\n1=65\r\n") + "\x0D");
 }
 
-// Today's rule for an editor's UTF-8: its mark is not part of the first line and stays; the
-// values are taken and written as the bytes they are (ASCII codes read right, names are GBK).
-TEST_F(Settings, AUtf8FileWithItsMarkIsReadAndWrittenAsBytes) {
-  store.files[iniPath] = "\xEF\xBB\xBF[keys]\r\n1=81\r\n[key]\r\n1=\xE9\x94\xAE\r\n";
+// An editor's UTF-8 behind its mark is read and written as UTF-8: 键 is E9 94 AE there. GBK
+// names that an older save wrote into such a file are no UTF-8; they load as the names they were,
+// and the next save writes them in UTF-8, so the file is one encoding again.
+TEST_F(Settings, AUtf8FileWithItsMarkIsReadAndWrittenInUtf8) {
+  store.files[iniPath] = "\xEF\xBB\xBF; \xED\x95\x9C \xC3\xA9\xFF\r\n[keys]\r\n1=81\r\n[key]\r\n1=\xE9\x94\xAE\r\n2=A\xBC\xFC\r\n";
   EXPECT_TRUE(file.load(settings));
   EXPECT_EQ(settings.keyCodes[0], "81");
-  EXPECT_EQ(settings.keyNames[0], "\xE9\x94\xAE");
-  fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+  EXPECT_EQ(settings.keyNames[0], "键");
+  EXPECT_EQ(settings.keyNames[1], "A键");
+  fillForSave({"A键", "小键盘5", "", "", "", ""}, {"65", "", "", "", "", ""});
   EXPECT_TRUE(file.save(settings));
-  EXPECT_EQ(store.files[iniPath], "\xEF\xBB\xBF[keys]\r\n1=65\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
-                                  "[key]\r\n1=A\xBC\xFC\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+  // The comment keeps its Korean, its accented letter and even its byte that is no UTF-8.
+  EXPECT_EQ(store.files[iniPath], "\xEF\xBB\xBF; \xED\x95\x9C \xC3\xA9\xFF\r\n[keys]\r\n1=65\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
+                                  "[key]\r\n1=A\xE9\x94\xAE\r\n2=\xE5\xB0\x8F\xE9\x94\xAE\xE7\x9B\x98" "5\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+}
+
+// Notepad saves a new file as UTF-8 without a mark since Windows 10. Read as GBK its names were
+// garbled, and the save put GBK names among its UTF-8 ones.
+TEST_F(Settings, AUtf8FileWithoutAMarkIsReadAndWrittenInUtf8) {
+  store.files[iniPath] = "[key]\r\n1=\xE5\xB0\x8F\xE9\x94\xAE\xE7\x9B\x98" "8\r\n2=Q\xE9\x94\xAE\r\n[keys]\r\n1=104\r\n2=81\r\n";
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(names(), (std::vector<Text>{"小键盘8", "Q键", "", "", "", ""}));
+  fillForSave({"小键盘8", "W键", "", "", "", ""}, {"104", "87", "", "", "", ""});
+  EXPECT_TRUE(file.save(settings));
+  EXPECT_EQ(store.files[iniPath], "[key]\r\n1=\xE5\xB0\x8F\xE9\x94\xAE\xE7\x9B\x98" "8\r\n2=W\xE9\x94\xAE\r\n"
+                                  "3=\r\n4=\r\n5=\r\n6=\r\n[keys]\r\n1=104\r\n2=87\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
 }
 
 TEST_F(Settings, NothingIsAskedOfTheSystemForAnEmptySectionEntryOrPath) {
@@ -362,6 +388,280 @@ TEST_F(Settings, TheGameOnlyOptionIsWrittenAfterTheTwelveOnlyOnceChosen) {
   settings.gameOnly = false;
   EXPECT_TRUE(file.save(settings));
   EXPECT_EQ(store.files[iniPath], defaultContent() + "[remap]\r\ngameonly=0\r\n");
+}
+
+// --- A save cut short, a folder that takes no new file, a read-only file ---------------------
+
+// Power lost between the delete and the rename that a replacing move is on FAT32 and exFAT: only
+// key.ini.new is left, holding the last save whole. It becomes key.ini, hidden as it was, in
+// whatever encoding it is.
+TEST_F(Settings, AWholeKeyIniNewLeftByACutSaveBecomesKeyIniAtStart) {
+  const Text mine = "; mine\r\n" + sixKeys;
+  const Text cases[] = {
+      mine, utf16Bytes(u"[key]\r\n1=Q键\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n[keys]\r\n1=81\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n")};
+  for (const Text& content : cases) {
+    FakeProfileStore cut;
+    cut.files[newPath] = content;
+    cut.hidden[newPath] = true;
+    SettingsFile{cut, iniPath}.ensureFile();
+    EXPECT_EQ(cut.calls, (std::vector<std::string>{"exists C:\\T/key.ini", "read C:\\T/key.ini.new",
+                                                   "rename C:\\T/key.ini.new to C:\\T/key.ini"}));
+    EXPECT_EQ(cut.files[iniPath], content);
+    EXPECT_EQ(cut.files.count(newPath), 0u);
+    EXPECT_TRUE(cut.hidden[iniPath]);
+  }
+  store.files[newPath] = mine;
+  file.ensureFile();
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(names(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
+}
+
+// What a write cut short leaves: the file ends inside a line, in the zeros a FAT volume shows for
+// data that never reached the disk, or before the last entries a save writes. Such a file is
+// never taken for key.ini: the defaults are made, and the new file stays as it was for the next
+// save to write over.
+TEST_F(Settings, AKeyIniNewCutShortIsNeverTakenForKeyIni) {
+  struct Cut {
+    const char* what;
+    Text content;
+  };
+  const Text unicode = utf16Bytes(u"[key]\r\n1=Q键\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n[keys]\r\n1=81\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+  const Cut cases[] = {
+      {"empty", ""},
+      {"cut inside the last line", sixKeys.substr(0, sixKeys.size() - 3)},
+      {"cut inside the last line ending", sixKeys.substr(0, sixKeys.size() - 1)},
+      {"cut at a line end before the last entries", sixKeys.substr(0, sixKeys.find("4=82"))},
+      {"cut before the codes", sixKeys.substr(0, sixKeys.find("[keys]"))},
+      {"a tail of zeros", sixKeys.substr(0, 60) + Text(sixKeys.size() - 60, '\0')},
+      {"all zeros", Text(sixKeys.size(), '\0')},
+      {"whole, then zeros", sixKeys + Text(512, '\0')},
+      {"UTF-16 cut after an odd byte", unicode.substr(0, unicode.size() - 1)},
+      {"UTF-16 cut inside the last line", unicode.substr(0, unicode.size() - 4)},
+      {"UTF-16 with a tail of zeros", unicode.substr(0, 40) + Text(unicode.size() - 40, '\0')},
+  };
+  for (const Cut& c : cases) {
+    FakeProfileStore cut;
+    cut.files[newPath] = c.content;
+    SettingsFile{cut, iniPath}.ensureFile();
+    EXPECT_EQ(cut.files[iniPath], defaultContent()) << c.what;
+    EXPECT_EQ(cut.files[newPath], c.content) << c.what;
+    EXPECT_TRUE(cut.hidden[iniPath]) << c.what;
+  }
+}
+
+// An administrator gave users the file, not the folder: no new file may be made beside key.ini.
+// The save then rewrites key.ini in place, still from its one read, in one write, at once.
+TEST_F(Settings, AFolderThatTakesNoNewFileGetsKeyIniRewrittenInPlace) {
+  store.files[iniPath] = "; mine\r\n" + sixKeys;
+  store.hidden[iniPath] = true;
+  store.createRefused = true;
+  fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+  EXPECT_TRUE(file.save(settings));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "read-only? C:\\T/key.ini",
+                                                   "write C:\\T/key.ini.new", "rewrite C:\\T/key.ini"}));
+  EXPECT_EQ(store.files[iniPath], "; mine\r\n[key]\r\n1=A键\r\n2=B键\r\n3=C键\r\n4=D键\r\n5=E键\r\n6=F键\r\n"
+                                  "[keys]\r\n1=65\r\n2=66\r\n3=67\r\n4=68\r\n5=69\r\n6=70\r\n");
+  EXPECT_EQ(store.files.count(newPath), 0u);
+  EXPECT_TRUE(store.hidden[iniPath]);
+
+  // With no key.ini there is nothing to rewrite, and nothing else to do.
+  FakeProfileStore empty;
+  empty.createRefused = true;
+  EXPECT_FALSE((SettingsFile{empty, iniPath}.save(settings)));
+  EXPECT_EQ(empty.calls, (std::vector<std::string>{"read C:\\T/key.ini", "write C:\\T/key.ini.new"}));
+  EXPECT_TRUE(empty.files.empty());
+}
+
+// Windows neither replaces nor rewrites a read-only file: the save gives up before it writes
+// anything, with no try again and no pause on the way out of the program.
+TEST_F(Settings, AReadOnlyFileIsGivenUpAtOnce) {
+  for (const bool createRefused : {false, true}) {
+    FakeProfileStore locked;
+    locked.files[iniPath] = sixKeys;
+    locked.readOnly[iniPath] = true;
+    locked.createRefused = createRefused;
+    fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+    EXPECT_FALSE((SettingsFile{locked, iniPath}.save(settings)));
+    EXPECT_EQ(locked.calls, (std::vector<std::string>{"read C:\\T/key.ini", "read-only? C:\\T/key.ini"}));
+    EXPECT_EQ(locked.files[iniPath], sixKeys);
+    EXPECT_EQ(locked.files.count(newPath), 0u);
+  }
+}
+
+// --- Encodings ----------------------------------------------------------------------------------
+
+struct UnicodeForm {
+  const char* what;
+  Order order;
+  bool mark;
+};
+
+const UnicodeForm unicodeForms[] = {
+    {"UTF-16 LE with its mark", Order::Little, true},
+    {"UTF-16 LE without a mark", Order::Little, false},
+    {"UTF-16 BE with its mark", Order::Big, true},
+    {"UTF-16 BE without a mark", Order::Big, false},
+};
+
+// Notepad saves "Unicode big endian" behind FE FF, and other editors save UTF-16 without a mark.
+// Each is read in its own byte order and written back in it, mark or none: read as GBK, the boxes
+// came up empty and the save appended ASCII lines to the UTF-16 file.
+TEST_F(Settings, Utf16InEitherByteOrderWithOrWithoutAMarkIsReadAndWrittenInItsOwnForm) {
+  const std::u16string other = u"; \uD55C\uAD6D\uC5B4 \U0001F3AE\r\n[一]\r\nx=\u4E00\r\n";
+  for (const UnicodeForm& form : unicodeForms) {
+    SCOPED_TRACE(form.what);
+    FakeProfileStore unicode;
+    unicode.files[iniPath] = unicodeBytes(other + u"[Key]\r\n1=小键盘8\r\n2=\" 键\"\r\n[keys]\r\n1=104\r\n2=32\r\n",
+                                          form.order, form.mark);
+    SettingsFile f{unicode, iniPath};
+    settings = KeyIni();
+    EXPECT_TRUE(f.load(settings));
+    EXPECT_EQ(names(), (std::vector<Text>{"小键盘8", " 键", "", "", "", ""}));
+    EXPECT_EQ(codes(), (std::vector<Text>{"104", "32", "", "", "", ""}));
+
+    fillForSave({"Q键", " 键", "\r键", "", "", "小键盘7"}, {"81", "32", "13", "", "", "103"});
+    EXPECT_TRUE(f.save(settings));
+    EXPECT_EQ(unicode.files[iniPath],
+              unicodeBytes(other + u"[Key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\r\n5=\r\n6=小键盘7\r\n"
+                                   u"[keys]\r\n1=81\r\n2=32\r\n3=13\r\n4=\r\n5=\r\n6=103\r\n",
+                           form.order, form.mark));
+  }
+}
+
+// Files whose encoding the program cannot tell: UTF-32 (its mark begins like UTF-16's), a zero
+// character in UTF-16, zero bytes that fit neither byte order (a torn file's tail). Nothing is
+// loaded from them and nothing is written to them, not even a line appended.
+TEST_F(Settings, AFileInAnEncodingTheProgramCannotTellIsNeitherLoadedNorWritten) {
+  struct Unknown {
+    const char* what;
+    Text content;
+  };
+  const Text utf32 = Text("\xFF\xFE\0\0[\0\0\0k\0\0\0e\0\0\0y\0\0\0]\0\0\0\r\0\0\0\n\0\0\0", 32);
+  const Unknown cases[] = {
+      {"UTF-32 LE", utf32},
+      {"UTF-32 BE", Text("\0\0\xFE\xFF\0\0\0[\0\0\0k\0\0\0e\0\0\0y\0\0\0]\0\0\0\r\0\0\0\n", 32)},
+      {"UTF-16 with a zero character", unicodeBytes(u"[keys]\r\n1=81\r\n", Order::Little, true) + Text(4, '\0')},
+      {"GBK with a tail of zeros", sixKeys + Text(64, '\0')},
+      {"a zero byte inside a line of GBK", Text("[keys]\r\n1=8\0" "1\r\n", 14)},
+      {"UTF-8 with a zero byte", "\xEF\xBB\xBF[keys]\r\n1=81\r\n" + Text(1, '\0')},
+  };
+  for (const Unknown& c : cases) {
+    FakeProfileStore unknown;
+    unknown.files[iniPath] = c.content;
+    SettingsFile f{unknown, iniPath};
+    settings.keyNames.fill("kept");
+    settings.keyCodes.fill("kept");
+    EXPECT_FALSE(f.load(settings)) << c.what;
+    EXPECT_EQ(names(), std::vector<Text>(6, "kept")) << c.what;
+    EXPECT_EQ(codes(), std::vector<Text>(6, "kept")) << c.what;
+    fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+    EXPECT_FALSE(f.save(settings)) << c.what;
+    EXPECT_EQ(unknown.calls, (std::vector<std::string>{"read C:\\T/key.ini", "read C:\\T/key.ini"})) << c.what;
+    EXPECT_EQ(unknown.files[iniPath], c.content) << c.what;
+    EXPECT_EQ(f.readEntry("keys", "1"), "") << c.what;
+  }
+}
+
+// A key's name is its code's byte followed by 键. From 0x81 up that byte is a GBK lead byte and
+// pairs with 键's first byte (keypad minus BD BC FC reads as 郊 and a lone FC), so code page 936
+// turned its last byte into "?" for good in a Unicode file. Every code now comes back as the name
+// it was, from a GBK file byte for byte as always, and from every Unicode form.
+TEST_F(Settings, EveryCapturedNameComesBackFromEveryEncodingAsItWas) {
+  const struct {
+    const char* what;
+    Text empty;
+  } files[] = {
+      {"GBK", ""},
+      {"UTF-16 LE", "\xFF\xFE"},
+      {"UTF-16 BE", "\xFE\xFF"},
+      {"UTF-8", "\xEF\xBB\xBF"},
+  };
+  for (const auto& kind : files) {
+    for (int code = 0x80; code <= 0xFF; code += 6) {
+      FakeProfileStore disk;
+      disk.files[iniPath] = kind.empty;
+      std::vector<Text> six;
+      for (int n = 0; n < 6; ++n) six.push_back(keyDisplayName(static_cast<std::uint8_t>(std::min(code + n, 0xFF))));
+      fillForSave(six, std::vector<Text>(6, "1"));
+      SettingsFile f{disk, iniPath};
+      EXPECT_TRUE(f.save(settings));
+      if (kind.empty.empty()) {
+        EXPECT_NE(disk.files[iniPath].find("1=" + six[0] + "\r\n"), Text::npos) << "a GBK file keeps the bytes";
+      }
+      settings = KeyIni();
+      EXPECT_TRUE(f.load(settings));
+      EXPECT_EQ(names(), six) << kind.what << " from code " << code;
+    }
+  }
+}
+
+// In a Unicode file the name shows 键 as 键; its first byte, which is no character of its own,
+// goes as a private-use character (U+EF00 + the byte). So does any other byte that code page 936
+// cannot carry over: a lone lead byte, a lead byte before a byte that cannot follow it.
+TEST_F(Settings, AKeypadMinusNameInAUtf16FileIsItsByteAndJian) {
+  store.files[iniPath] = utf16Bytes(u"[key]\r\n");
+  fillForSave({"\xBD\xBC\xFC", "A键", "A\xBD", "\xBD\xBC\xFC\x7F", "", ""}, std::vector<Text>(6));
+  EXPECT_TRUE(file.save(settings));
+  EXPECT_EQ(store.files[iniPath], utf16Bytes(u"[key]\r\n1=\uEFBD键\r\n2=A键\r\n3=A\uEFBD\r\n4=郊\uEFFC\x7F\r\n5=\r\n6=\r\n"
+                                             u"[keys]\r\n1=\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"));
+}
+
+// --- Size -------------------------------------------------------------------------------------
+
+// A key.ini that someone pasted a great deal into is neither loaded nor written; one just at the
+// limit still loads.
+TEST_F(Settings, AFileAboveTheSizeLimitIsNeitherLoadedNorWritten) {
+  const Text head = "[keys]\r\n1=81\r\n;";
+  const Text huge = head + Text(profileSizeLimit + 1 - head.size(), 'x');
+  store.files[iniPath] = huge;
+  settings.keyNames.fill("kept");
+  settings.keyCodes.fill("kept");
+  EXPECT_FALSE(file.load(settings));
+  EXPECT_EQ(names(), std::vector<Text>(6, "kept"));
+  EXPECT_EQ(codes(), std::vector<Text>(6, "kept"));
+  EXPECT_FALSE(file.save(settings));
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read C:\\T/key.ini", "read C:\\T/key.ini"}));
+  EXPECT_EQ(store.files[iniPath].size(), huge.size());
+
+  store.files[iniPath] = huge.substr(0, profileSizeLimit);
+  EXPECT_TRUE(file.load(settings));
+  EXPECT_EQ(settings.keyCodes[0], "81");
+}
+
+// Nor does a save make a file above the limit: the next start would not read it.
+TEST_F(Settings, ASaveThatWouldPassTheSizeLimitWritesNothing) {
+  const Text head = "[keys]\r\n1=81\r\n;";
+  const Text full = head + Text(profileSizeLimit - 2 - head.size(), 'x') + "\r\n";
+  store.files[iniPath] = full;
+  fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+  EXPECT_FALSE(file.save(settings));
+  EXPECT_EQ(store.calls, std::vector<std::string>{"read C:\\T/key.ini"});
+  EXPECT_EQ(store.files[iniPath], full);
+}
+
+// --- Deep folders -------------------------------------------------------------------------------
+
+// Beyond MAX_PATH the wide file functions take only the \\?\ form, where "/" is no separator. A
+// key.ini of 257 units could be read, but its key.ini.new, of 261, was never written.
+TEST(ExtendedLengthPath, IsThePrefixedFormBeyondMaxPathOnly) {
+  const FilePath folder249 = u"C:\\" + FilePath(244, u'd') + u"\\x";
+  ASSERT_EQ(filePath(folder249).size(), 257u);
+  struct PathCase {
+    FilePath given;
+    FilePath handed;
+  };
+  const FilePath server = u"\\\\server\\share\\" + FilePath(250, u's');
+  const PathCase cases[] = {
+      {u"C:\\T/key.ini", u"C:\\T/key.ini"},
+      {filePath(folder249), filePath(folder249)},
+      {replacementPath(filePath(folder249)), u"\\\\?\\" + folder249 + u"\\key.ini.new"},
+      {u"d:/" + FilePath(257, u'a'), u"\\\\?\\d:\\" + FilePath(257, u'a')},
+      {u"C:\\" + FilePath(256, u'a'), u"C:\\" + FilePath(256, u'a')},  // 259 units: as it is
+      {filePath(server), u"\\\\?\\UNC\\server\\share\\" + FilePath(250, u's') + u"\\key.ini"},
+      {u"\\\\?\\C:\\" + FilePath(300, u'a'), u"\\\\?\\C:\\" + FilePath(300, u'a')},
+      {FilePath(300, u'a') + u"/key.ini", FilePath(300, u'a') + u"/key.ini"},  // relative: no such form
+  };
+  for (const PathCase& c : cases) EXPECT_EQ(extendedLengthPath(c.given), c.handed) << utf8Of(c.given);
 }
 
 }  // namespace

@@ -12,16 +12,9 @@ import unittest
 sys.path.insert(0, os.path.join(os.environ["TAVRIK_ROOT"], "tests", "e2e"))
 
 from tavrik_e2e import BUILD, ENV, HARNESS, run64  # noqa: E402
-from tls_publisher import Certificates, Redirect, SilentServer, TlsServer, TrustedCA  # noqa: E402
+from tls_publisher import Certificates, PlainServer, Redirect, SilentServer, TlsServer, TrustedCA  # noqa: E402
 
 TEST_EXE = sys.argv.pop(1) if len(sys.argv) > 1 else None
-
-
-class PlainServer(TlsServer):
-    """The same server without TLS: where a redirect to plain http leads."""
-
-    def finish_request(self, request, client_address):
-        self.RequestHandlerClass(request, client_address, self)
 
 
 class TlsFetch(unittest.TestCase):
@@ -29,7 +22,7 @@ class TlsFetch(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="tls-", dir=os.path.join(BUILD, "session"))
         certs = Certificates(folder)
         text = {"/omra/omra2ver.txt": b"1.6\r\n"}
-        with PlainServer(None, 0, {"/plain": b"plain\r\n"}) as plain, \
+        with PlainServer(0, {"/plain": b"plain\r\n"}) as plain, \
                 TlsServer(certs, 0, {}) as good, \
                 TlsServer(certs, 0, text, lambda n: "untrusted") as untrusted, \
                 TlsServer(certs, 0, text, lambda n: "wrong_name") as wrong_name, \
@@ -38,7 +31,21 @@ class TlsFetch(unittest.TestCase):
                 TrustedCA(run64, os.path.join(HARNESS, "trust_ca.exe"), certs.ca_der):
             good.texts.update(text)
             good.texts["/to-plain"] = Redirect(f"http://127.0.0.1:{plain.server_address[1]}/plain")
-            good.texts["/to-https"] = Redirect(f"https://127.0.0.1:{good.server_address[1]}/omra/omra2ver.txt")
+            good_site = f"https://127.0.0.1:{good.server_address[1]}"
+            good.texts["/to-https"] = Redirect(f"{good_site}/omra/omra2ver.txt")
+            # https, then a plain http hop, then https again: the end of the chain is secure.
+            good.texts["/via-plain"] = Redirect(f"http://127.0.0.1:{plain.server_address[1]}/back")
+            plain.texts["/back"] = Redirect(f"{good_site}/after-plain")
+            good.texts["/after-plain"] = b"1.6\r\n"
+            # /hops/n redirects n times, by a path relative to its folder, before the text.
+            good.texts["/hops/0"] = b"1.6\r\n"
+            for n in range(1, 7):
+                good.texts[f"/hops/{n}"] = Redirect(str(n - 1))
+            good.texts["/from-root"] = Redirect("/omra/omra2ver.txt")
+            # The hidden view's page, sent on by its server to plain http.
+            good.texts["/view-to-plain"] = Redirect(f"http://127.0.0.1:{plain.server_address[1]}/view-landing")
+            plain.texts["/view-landing"] = b"<html><body>plain</body></html>"
+
             env = {"TAVRIK_TLS_GOOD": good, "TAVRIK_TLS_UNTRUSTED": untrusted, "TAVRIK_TLS_WRONG_NAME": wrong_name,
                    "TAVRIK_TLS_EXPIRED": expired, "TAVRIK_TLS_PLAIN": plain}
             ports = {name: str(server.server_address[1]) for name, server in env.items()}
@@ -54,9 +61,16 @@ class TlsFetch(unittest.TestCase):
             for server in (untrusted, wrong_name, expired):
                 self.assertTrue(server.offered(), server.certificate(0))
                 self.assertEqual(server.of("request"), [], server.certificate(0))
-            # WinINet did follow the redirect to plain http; the fetch refused what came back.
-            self.assertIn("/plain", plain.of("request"))
+            # The fetch follows a secure request's redirects itself and never onto plain http: the
+            # plain server was never asked, so the end of the chain behind it never either.
             self.assertIn("/to-plain", good.of("request"))
+            self.assertIn("/via-plain", good.of("request"))
+            self.assertEqual([path for path in plain.of("request") if path != "/view-landing"], ["/plain"])
+            self.assertNotIn("/after-plain", good.of("request"))
+            # The view's browser followed its page's redirect to plain http before anything could
+            # stop it (the view then left for the blank page): that request is what remains.
+            self.assertIn("/view-to-plain", good.of("request"))
+            self.assertIn("/view-landing", plain.of("request"))
             self.assertGreaterEqual(silent.accepted, 1)
 
 

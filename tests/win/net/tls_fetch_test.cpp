@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <ole2.h>
+
 #include "app/main_window_win32.h"
 #include "app/message_pump_win32.h"
+#include "app/web_view_win32.h"
 #include "net/http_fetcher.h"
 
 namespace {
@@ -54,6 +57,19 @@ TEST_F(TlsFetch, ARedirectToPlainHttpIsRefusedOneThatStaysOnHttpsIsFollowed) {
   EXPECT_EQ(textOf(get(https("TAVRIK_TLS_GOOD", "/to-https"))), "1.6\r\n");
 }
 
+// https, a plain http hop, https again: the end is secure, but on the plain hop anyone could have
+// sent the request anywhere. Not followed past the https server's own redirect.
+TEST_F(TlsFetch, ARedirectChainThroughAPlainHttpHopIsRefused) {
+  EXPECT_TRUE(get(https("TAVRIK_TLS_GOOD", "/via-plain")).empty());
+}
+
+// Redirects that stay on https are followed, relative ones included, five of them at most.
+TEST_F(TlsFetch, RedirectsThatStayOnHttpsAreFollowedFiveAtMost) {
+  EXPECT_EQ(textOf(get(https("TAVRIK_TLS_GOOD", "/from-root"))), "1.6\r\n");
+  EXPECT_EQ(textOf(get(https("TAVRIK_TLS_GOOD", "/hops/5"))), "1.6\r\n");
+  EXPECT_TRUE(get(https("TAVRIK_TLS_GOOD", "/hops/6")).empty());
+}
+
 TEST_F(TlsFetch, AServerThatNeverCompletesTheHandshakeGivesTheEmptyBlockAfterTheWait) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(http.fetch(https("TAVRIK_TLS_SILENT", "/omra/omra2ver.txt"), "GET", "", "", "", "", "", 1).empty());
@@ -64,6 +80,26 @@ TEST_F(TlsFetch, AServerThatNeverCompletesTheHandshakeGivesTheEmptyBlockAfterThe
 
 TEST_F(TlsFetch, PlainHttpStillWorksBesideIt) {
   EXPECT_EQ(textOf(get(serverUrl("http://", "TAVRIK_TLS_PLAIN", "/plain"))), "plain\r\n");
+}
+
+// The view's https page answered by a redirect to plain http: Wine's browser asks the plain
+// address with no navigation for the view to cancel, and moves there. Once it has arrived, the
+// view is sent to the blank page (the driver checks that the plain page was asked all the same).
+TEST_F(TlsFetch, AnHttpsOnlyViewThatARedirectTookToPlainHttpIsSentToTheBlankPage) {
+  OleInitialize(nullptr);
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 72, 24, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  WebView* view = createWebView(host, true);
+  navigateWebView(view, https("TAVRIK_TLS_GOOD", "/view-to-plain"));
+  const DWORD until = GetTickCount() + 30000;
+  Text address;
+  while ((address = webViewAddress(view)) != "about:blank" && GetTickCount() < until) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(20);
+  }
+  EXPECT_EQ(address, "about:blank");
+  DestroyWindow(host);
+  OleUninitialize();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,14 +14,16 @@
 
 #include "app/settings_view.h"
 #include "fakes/fake_main_window.h"
+#include "remap/key_slots.h"
 #include "settings/settings_file_win32.h"
 
 namespace {
 
 const wchar_t* w(const FilePath& path) { return reinterpret_cast<const wchar_t*>(path.c_str()); }
 
+// The test's own file calls take any path at any length, as the program's do.
 Text readBytes(const FilePath& path) {
-  HANDLE file = CreateFileW(w(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(w(extendedLengthPath(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
   Text bytes;
   char buffer[4096];
@@ -30,7 +34,7 @@ Text readBytes(const FilePath& path) {
 }
 
 void writeBytes(const FilePath& path, const Text& bytes) {
-  HANDLE file = CreateFileW(w(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(w(extendedLengthPath(path)), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -48,7 +52,7 @@ std::size_t countOf(const Text& haystack, const Text& needle) {
 // Removes a folder and everything in it, hidden and read-only files included.
 void removeTree(const FilePath& folder) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(w(folder + u"\\*"), &found);
+  HANDLE search = FindFirstFileW(w(extendedLengthPath(folder + u"\\*")), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
@@ -57,13 +61,13 @@ void removeTree(const FilePath& folder) {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         removeTree(inside);
       } else {
-        SetFileAttributesW(w(inside), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(w(inside));
+        SetFileAttributesW(w(extendedLengthPath(inside)), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(w(extendedLengthPath(inside)));
       }
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
-  RemoveDirectoryW(w(folder));
+  RemoveDirectoryW(w(extendedLengthPath(folder)));
 }
 
 // key.ini opened by another program (a virus scanner, a sync client, a second copy of the tool
@@ -103,14 +107,10 @@ class SettingsFileWin : public ::testing::Test {
 
   SettingsFile file() { return SettingsFile{store, path}; }
   // key.ini as the program loads it into the window and the slots, and saves it from them.
-  bool load() {
-    SettingsFile settings = file();
-    return loadKeyIni(settings, state, window);
-  }
-  bool save() {
-    SettingsFile settings = file();
-    return saveKeyIni(settings, state, window);
-  }
+  bool load(SettingsFile settings) { return loadKeyIni(settings, state, window); }
+  bool load() { return load(file()); }
+  bool save(SettingsFile settings) { return saveKeyIni(settings, state, window); }
+  bool save() { return save(file()); }
 
   std::vector<Text> boxTexts() {
     std::vector<Text> texts;
@@ -177,18 +177,57 @@ TEST_F(SettingsFileWin, AnExistingFileIsNeverRewrittenNorHidden) {
   }
 }
 
-// The real store behind a directory search that misses every file, as one can that fails for
-// another reason than a missing file (a folder that cannot be listed, a passing error).
-struct SearchMissingTheFile final : ProfileStore {
+// The real store with every call written down, and a directory search that can be made to miss
+// every file, as one can that fails for another reason than a missing file (a folder that cannot
+// be listed, a passing error).
+struct WatchedStore final : ProfileStore {
   Win32ProfileStore real;
-  bool fileExists(const FilePath&) override { return false; }
-  bool createFile(const FilePath& path, const Text& content) override { return real.createFile(path, content); }
-  void setHidden(const FilePath& path) override { real.setHidden(path); }
-  FileRead readFile(const FilePath& path, Text& content) override { return real.readFile(path, content); }
-  bool writeFile(const FilePath& path, const Text& content) override { return real.writeFile(path, content); }
-  bool replaceFile(const FilePath& from, const FilePath& to) override { return real.replaceFile(from, to); }
-  void removeFile(const FilePath& path) override { real.removeFile(path); }
-  void pause(int milliseconds) override { real.pause(milliseconds); }
+  bool searchMisses = false;
+  std::vector<std::string> calls;
+  bool fileExists(const FilePath& path) override {
+    calls.push_back("exists");
+    return !searchMisses && real.fileExists(path);
+  }
+  bool createFile(const FilePath& path, const Text& content) override {
+    calls.push_back("create");
+    return real.createFile(path, content);
+  }
+  void setHidden(const FilePath& path) override {
+    calls.push_back("hide");
+    real.setHidden(path);
+  }
+  bool isReadOnly(const FilePath& path) override {
+    calls.push_back("read-only?");
+    return real.isReadOnly(path);
+  }
+  FileRead readFile(const FilePath& path, Text& content) override {
+    calls.push_back("read");
+    return real.readFile(path, content);
+  }
+  FileWrite writeFile(const FilePath& path, const Text& content) override {
+    calls.push_back("write");
+    return real.writeFile(path, content);
+  }
+  bool rewriteFile(const FilePath& path, const Text& content) override {
+    calls.push_back("rewrite");
+    return real.rewriteFile(path, content);
+  }
+  bool replaceFile(const FilePath& from, const FilePath& to) override {
+    calls.push_back("replace");
+    return real.replaceFile(from, to);
+  }
+  bool renameFile(const FilePath& from, const FilePath& to) override {
+    calls.push_back("rename");
+    return real.renameFile(from, to);
+  }
+  void removeFile(const FilePath& path) override {
+    calls.push_back("remove");
+    real.removeFile(path);
+  }
+  void pause(int milliseconds) override {
+    calls.push_back("pause");
+    real.pause(milliseconds);
+  }
   std::u16string utf16FromGbk(const Text& gbk) override { return real.utf16FromGbk(gbk); }
   Text gbkFromUtf16(const std::u16string& utf16) override { return real.gbkFromUtf16(utf16); }
 };
@@ -197,11 +236,15 @@ TEST_F(SettingsFileWin, AFileTheSearchMissesKeepsEveryByteAndStaysUnhidden) {
   const Text sixKeys = "[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
                        "[keys]\r\n1=81\r\n2=87\r\n3=69\r\n4=82\r\n5=84\r\n6=89\r\n";
   writeBytes(path, sixKeys);
+  // A whole key.ini.new beside it does not take its place either.
+  writeBytes(replacementPath(path), defaultContent());
   const DWORD before = attributesOf(path);
-  SearchMissingTheFile store;
-  SettingsFile{store, path}.ensureFile();
+  WatchedStore watched;
+  watched.searchMisses = true;
+  SettingsFile{watched, path}.ensureFile();
   EXPECT_EQ(readBytes(path), sixKeys);
   EXPECT_EQ(attributesOf(path), before);
+  EXPECT_EQ(readBytes(replacementPath(path)), defaultContent());
 }
 
 TEST_F(SettingsFileWin, AnEmptyFileLoadsTwelveEmptyTextsAndASaveWritesAllTwelveEntries) {
@@ -366,7 +409,10 @@ TEST_F(SettingsFileWin, AReadOnlyFileLoadsAndItsSaveFailsSilently) {
     EXPECT_EQ(window.texts[Control::keyBox1], "小键盘8");
     EXPECT_EQ(slots[5].keyCodeText, "103");
     fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
-    EXPECT_FALSE(save());
+    // Given up at once: no new file written and removed again six times, no pause on the way out.
+    WatchedStore watched;
+    EXPECT_FALSE(save(SettingsFile{watched, path}));
+    EXPECT_EQ(watched.calls, (std::vector<std::string>{"read", "read-only?"}));
     reader.reset();
     EXPECT_EQ(readBytes(path), defaultContent());
     EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_READONLY);
@@ -462,11 +508,14 @@ TEST_F(SettingsFileWin, ASaveThatCannotReplaceTheFileLeavesTheOldOneWhole) {
   writeBytes(path, playersKeys);
   fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
 
-  // The new file's name taken by a folder: nothing can be written there.
-  ASSERT_TRUE(CreateDirectoryW(w(replacementPath(path)), nullptr));
-  EXPECT_FALSE(save());
-  EXPECT_EQ(readBytes(path), playersKeys);
-  RemoveDirectoryW(w(replacementPath(path)));
+  // A leftover new file held by another program without sharing: it cannot be written.
+  writeBytes(replacementPath(path), "leftover");
+  {
+    HeldFile scanner(replacementPath(path), 0);
+    ASSERT_NE(scanner.handle, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(readBytes(path), playersKeys);
+  }
 
   // key.ini open in another program that lets others read and write it but not delete it.
   HeldFile other(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -494,15 +543,20 @@ TEST_F(SettingsFileWin, ASaveKeepsTheHiddenAndSystemAttributes) {
   }
 }
 
-// Notepad's "Unicode": UTF-16 LE behind the byte-order mark FF FE.
-Text utf16Bytes(const std::wstring& text) {
-  Text bytes = "\xFF\xFE";
-  for (wchar_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
+// UTF-16 in one byte order, behind its byte-order mark or without one.
+Text unicodeBytes(const std::wstring& text, bool bigEndian, bool mark) {
+  Text bytes;
+  for (wchar_t unit : (mark ? L"\uFEFF" : L"") + text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes.push_back(bigEndian ? high : low);
+    bytes.push_back(bigEndian ? low : high);
   }
   return bytes;
 }
+
+// Notepad's "Unicode": UTF-16 LE behind the byte-order mark FF FE.
+Text utf16Bytes(const std::wstring& text) { return unicodeBytes(text, false, true); }
 
 TEST_F(SettingsFileWin, AUtf16FileIsLoadedAndSavedInUtf16WithEveryOtherLineAsItWas) {
   // Korean and the accented letter have no GBK bytes; they are in lines the save leaves alone.
@@ -514,31 +568,187 @@ TEST_F(SettingsFileWin, AUtf16FileIsLoadedAndSavedInUtf16WithEveryOtherLineAsItW
 
   fillForSave({"Q键", " 键", "\r键", "\xBD\xBC\xFC", "", "小键盘7"}, {"81", "32", "13", "189", "", "103"});
   EXPECT_TRUE(save());
-  // A lone lead byte has no UTF-16 character: code page 936 gives it a stand-in.
-  const Text saved = readBytes(path);
-  EXPECT_EQ(saved.substr(0, utf16Bytes(others + L"[key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\u90CA").size()),
-            utf16Bytes(others + L"[key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\u90CA"));
-  EXPECT_NE(saved.find(utf16Bytes(L"\r\n5=\r\n6=小键盘7\r\n[keys]\r\n1=81\r\n2=32\r\n3=13\r\n4=189\r\n5=\r\n6=103\r\n")
-                           .substr(2)),
-            Text::npos);
-  EXPECT_EQ(countOf(saved, "\xFF\xFE"), 1u);
-  EXPECT_EQ(saved.size() % 2, 0u);
+  // Keypad minus is 189 and 键: its lone byte goes as U+EFBD, a character of private use, and 键
+  // stays 键. Code page 936 made it 郊 and a "?" that never came back.
+  EXPECT_EQ(readBytes(path), utf16Bytes(others + L"[key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\"\r键\"\r\n4=\uEFBD键\r\n5=\r\n"
+                                                 L"6=小键盘7\r\n[keys]\r\n1=81\r\n2=32\r\n3=13\r\n4=189\r\n5=\r\n6=103\r\n"));
   EXPECT_TRUE(loadFresh());
-  EXPECT_EQ(boxTexts()[0], "Q键");
-  EXPECT_EQ(boxTexts()[2], "\r键");
+  EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", " 键", "\r键", "\xBD\xBC\xFC", "", "小键盘7"}));
   EXPECT_EQ(codes(), (std::vector<Text>{"81", "32", "13", "189", "", "103"}));
 }
 
-// An editor's UTF-8 keeps its mark and is read and written as bytes, as it always was: codes
-// load, names are written as GBK.
-TEST_F(SettingsFileWin, AUtf8FileKeepsItsMarkAndIsTakenAsBytes) {
-  writeBytes(path, "\xEF\xBB\xBF[keys]\r\n1=81\r\n2=87\r\n");
+Text utf8Of(const std::wstring& text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  Text utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], length, nullptr, nullptr);
+  return utf8;
+}
+
+// Notepad's "Unicode big endian" (FE FF), UTF-16 without a mark in either order, and UTF-8 with
+// its mark or without: each is read and written in its own form. Read as GBK, the boxes of the
+// first three came up empty and the save appended ASCII lines; UTF-8 showed its names garbled and
+// got GBK names in it.
+TEST_F(SettingsFileWin, EachUnicodeFormIsReadAndWrittenInItself) {
+  struct Form {
+    const char* what;
+    std::function<Text(const std::wstring&)> bytes;
+  };
+  const Form forms[] = {
+      {"UTF-16 BE with its mark", [](const std::wstring& t) { return unicodeBytes(t, true, true); }},
+      {"UTF-16 BE without a mark", [](const std::wstring& t) { return unicodeBytes(t, true, false); }},
+      {"UTF-16 LE without a mark", [](const std::wstring& t) { return unicodeBytes(t, false, false); }},
+      {"UTF-8 with its mark", [](const std::wstring& t) { return "\xEF\xBB\xBF" + utf8Of(t); }},
+      {"UTF-8 without a mark, as Notepad saves a new file", [](const std::wstring& t) { return utf8Of(t); }},
+  };
+  const std::wstring others = L"; \uD55C\uAD6D\uC5B4 \u4E00\r\n[other]\r\nx=\u00EB\r\n";
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.what);
+    writeBytes(path, form.bytes(others + L"[key]\r\n1=小键盘8\r\n2=\" 键\"\r\n[keys]\r\n1=104\r\n2=32\r\n"));
+    EXPECT_TRUE(loadFresh());
+    EXPECT_EQ(boxTexts(), (std::vector<Text>{"小键盘8", " 键", "", "", "", ""}));
+    EXPECT_EQ(codes(), (std::vector<Text>{"104", "32", "", "", "", ""}));
+    fillForSave({"Q键", " 键", "", "\xBD\xBC\xFC", "", "小键盘7"}, {"81", "32", "", "189", "", "103"});
+    EXPECT_TRUE(save());
+    EXPECT_EQ(readBytes(path), form.bytes(others + L"[key]\r\n1=Q键\r\n2=\" 键\"\r\n3=\r\n4=\uEFBD键\r\n5=\r\n6=小键盘7\r\n"
+                                                   L"[keys]\r\n1=81\r\n2=32\r\n3=\r\n4=189\r\n5=\r\n6=103\r\n"));
+    EXPECT_TRUE(loadFresh());
+    EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", " 键", "", "\xBD\xBC\xFC", "", "小键盘7"}));
+  }
+}
+
+// Files whose encoding the program cannot tell are left exactly as they are: nothing loaded,
+// nothing written, no line appended, no new file left beside them.
+TEST_F(SettingsFileWin, AFileInAnEncodingTheProgramCannotTellIsLeftAsItIs) {
+  const Text cases[] = {
+      Text("\xFF\xFE\0\0[\0\0\0k\0\0\0e\0\0\0y\0\0\0]\0\0\0\r\0\0\0\n\0\0\0", 32),  // UTF-32 LE
+      playersKeys + Text(300, '\0'),                                                     // a tail of zeros
+  };
+  for (const Text& content : cases) {
+    writeBytes(path, content);
+    FakeMainWindow layout;
+    EXPECT_FALSE(loadFresh());
+    EXPECT_EQ(window.texts, layout.texts);
+    fillForSave({"A键", "B键", "C键", "D键", "E键", "F键"}, {"65", "66", "67", "68", "69", "70"});
+    EXPECT_FALSE(save());
+    EXPECT_EQ(readBytes(path), content);
+    EXPECT_EQ(readBytes(replacementPath(path)), "<missing>");
+  }
+}
+
+// Every captured name from 0x80 up, its byte a GBK lead byte or no character at all, goes through
+// a UTF-16 file with the system's own code page 936 and comes back as the name it was.
+TEST_F(SettingsFileWin, EveryCapturedNameComesBackFromAUtf16File) {
+  for (int code = 0x80; code <= 0xFF; code += 6) {
+    writeBytes(path, "\xFF\xFE");
+    std::vector<Text> six;
+    for (int n = 0; n < 6; ++n) six.push_back(keyDisplayName(static_cast<std::uint8_t>(std::min(code + n, 0xFF))));
+    fillForSave(six, std::vector<Text>(6, "1"));
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(loadFresh());
+    EXPECT_EQ(boxTexts(), six) << "from code " << code;
+  }
+}
+
+// --- A save cut short, a folder that takes no new file, a huge file, a deep folder ------------
+
+const Text sixCodes = "[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y键\r\n"
+                      "[keys]\r\n1=81\r\n2=87\r\n3=69\r\n4=82\r\n5=84\r\n6=89\r\n";
+
+// Power lost between the delete and the rename that a replacing move is on FAT: key.ini.new alone,
+// whole and hidden as the save made it. It becomes key.ini, hidden, with every byte.
+TEST_F(SettingsFileWin, AWholeKeyIniNewLeftAloneBecomesKeyIni) {
+  writeBytes(replacementPath(path), playersKeys);
+  SetFileAttributesW(w(replacementPath(path)), FILE_ATTRIBUTE_HIDDEN);
+  file().ensureFile();
+  EXPECT_EQ(readBytes(path), playersKeys);
+  EXPECT_EQ(readBytes(replacementPath(path)), "<missing>");
+  EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_TRUE(loadFresh());
-  EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "", "", "", ""}));
-  fillForSave({"A键", "", "", "", "", ""}, {"65", "87", "", "", "", ""});
-  EXPECT_TRUE(save());
-  EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF[keys]\r\n1=65\r\n2=87\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
-                             "[key]\r\n1=A\xBC\xFC\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+  EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
+}
+
+// A key.ini.new that a write left unfinished: cut inside a line, before the last entries, or in
+// the zero bytes a FAT volume shows where data never reached the disk. Never taken for key.ini.
+TEST_F(SettingsFileWin, AKeyIniNewCutShortIsNotTakenForKeyIni) {
+  const Text cases[] = {
+      "",
+      sixCodes.substr(0, sixCodes.size() - 2),
+      sixCodes.substr(0, sixCodes.find("5=84")),
+      sixCodes.substr(0, 40) + Text(sixCodes.size() - 40, '\0'),
+  };
+  for (const Text& cut : cases) {
+    writeBytes(replacementPath(path), cut);
+    file().ensureFile();
+    EXPECT_EQ(readBytes(path), defaultContent()) << cut;
+    EXPECT_EQ(readBytes(replacementPath(path)), cut);
+    DeleteFileW(w(path));
+  }
+}
+
+// An administrator gave users key.ini, not its folder; here the new file's name is taken by a
+// folder, and the system refuses the new file in the same words (access denied). key.ini is then
+// rewritten in place from its one read: longer, then shorter, its hidden attribute kept.
+TEST_F(SettingsFileWin, AFolderThatTakesNoNewFileGetsKeyIniRewrittenInPlace) {
+  writeBytes(path, playersKeys);
+  SetFileAttributesW(w(path), FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_TRUE(CreateDirectoryW(w(replacementPath(path)), nullptr));
+  WatchedStore watched;
+  SettingsFile inPlace{watched, path};
+  fillForSave({"小键盘8", "小键盘5", "小键盘2", "小键盘1", "小键盘4", "小键盘7"}, {"104", "101", "98", "97", "100", "103"});
+  EXPECT_TRUE(save(inPlace));
+  EXPECT_EQ(watched.calls, (std::vector<std::string>{"read", "read-only?", "write", "rewrite"}));
+  const char* const digits[] = {"8", "5", "2", "1", "4", "7"};
+  Text expected = "; mine\r\n[key]\r\n";
+  for (int n = 0; n < 6; ++n) expected += std::to_string(n + 1) + "=小键盘" + digits[n] + "\r\n";
+  expected += "[keys]\r\n1=104\r\n2=101\r\n3=98\r\n4=97\r\n5=100\r\n6=103\r\n";
+  EXPECT_EQ(readBytes(path), expected);
+  fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+  EXPECT_TRUE(save(inPlace));
+  EXPECT_EQ(readBytes(path), "; mine\r\n[key]\r\n1=A键\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n"
+                             "[keys]\r\n1=65\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n");
+  EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_HIDDEN);
+  RemoveDirectoryW(w(replacementPath(path)));
+}
+
+// A key.ini above the limit (someone pasted a great deal into it) is neither read whole nor
+// written; one at the limit loads.
+TEST_F(SettingsFileWin, AFileAboveTheSizeLimitIsNeitherLoadedNorWritten) {
+  const Text head = "[keys]\r\n1=81\r\n;";
+  const Text huge = head + Text(profileSizeLimit + 1 - head.size(), 'x');
+  writeBytes(path, huge);
+  EXPECT_FALSE(loadFresh());
+  fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+  EXPECT_FALSE(save());
+  EXPECT_TRUE(readBytes(path) == huge);
+  writeBytes(path, huge.substr(0, profileSizeLimit));
+  EXPECT_TRUE(loadFresh());
+  EXPECT_EQ(slots[0].keyCodeText, "81");
+}
+
+// A folder so deep that key.ini.new, and then key.ini itself, pass MAX_PATH: the file is made,
+// loaded, saved and taken over from a key.ini.new alone. (Wine does not hold paths to the limit,
+// so under Wine this pins what the program does, not what Windows would refuse.)
+TEST_F(SettingsFileWin, KeyIniInAFolderBeyondMaxPathIsMadeLoadedAndSaved) {
+  for (const std::size_t length : {257u, 300u}) {
+    FilePath deep = folder;
+    while (deep.size() + 8 < length) {
+      const std::size_t room = length - 8 - deep.size() - 1;  // for the next folder's name
+      deep += u"\\" + FilePath(room <= 100 ? room : room - 100 < 2 ? 90 : 100, length == 257 ? u'd' : u'e');
+      ASSERT_TRUE(CreateDirectoryW(w(extendedLengthPath(deep)), nullptr));
+    }
+    path = filePath(deep);
+    ASSERT_EQ(path.size(), length);
+    file().ensureFile();
+    EXPECT_EQ(readBytes(path), defaultContent());
+    fillForSave({"A键", "", "", "", "", ""}, {"65", "", "", "", "", ""});
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(loadFresh());
+    EXPECT_EQ(window.texts[Control::keyBox1], "A键");
+    EXPECT_TRUE(MoveFileExW(w(extendedLengthPath(path)), w(extendedLengthPath(replacementPath(path))), 0));
+    file().ensureFile();
+    EXPECT_TRUE(loadFresh());
+    EXPECT_EQ(window.texts[Control::keyBox1], "A键") << "taken over from key.ini.new";
+  }
 }
 
 TEST(ProcessRunDirectory, IsTheFolderOfTheRunningExecutable) {
