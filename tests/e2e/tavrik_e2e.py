@@ -102,16 +102,6 @@ def wait_for(predicate, timeout, interval=0.1, what="condition"):
         time.sleep(interval)
 
 
-def never(predicate, seconds, interval=0.2, what="condition"):
-    """Polls for seconds and fails as soon as predicate() gives a true value."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            raise AssertionError(f"{what}: {value!r}")
-        time.sleep(interval)
-
-
 def desktop_processes():
     """(pid, command line) of every live process of this desktop's Wine prefix: Wine processes, and
     the Unix programs they start, carry the prefix in their environment."""
@@ -293,6 +283,12 @@ class Prober:
                 prober.run("wake", 0)
 
         return Waking()
+
+
+def front():
+    """The window the system has in front, as the decimal handle the helpers print."""
+    code, out = probe("front")
+    return _fields(out).get("hwnd") if code == 0 else None
 
 
 def dialog():
@@ -570,12 +566,20 @@ class Witness:
         # A click, as a player gives the game the keyboard: without a window manager Wine does
         # not always take an X focus change as an activation. The window is 260 x 120.
         click_at(self.at[0] + 130, self.at[1] + 70)
+        self.wait_in_front()
 
     def bring_to_front(self):
         """The keyboard to this window from another Wine window: xdotool alone may leave it with
         neither, so the system is told first which window is in front."""
         probe("foreground", self.hwnd)
         xdotool("windowfocus", "--sync", self.x11)
+        self.wait_in_front()
+
+    def wait_in_front(self):
+        # The window takes the click (or the focus change) from its own message loop, after the
+        # command that made it has returned; Wine gives a key to the window in front as the key
+        # comes, so a key pressed before that would go to the window in front before.
+        wait_for(lambda: front() == self.hwnd, 30, what="the witness in front")
 
     def events(self, kind="msg"):
         """(what, vk) of every logged event of one kind, in order."""
