@@ -198,7 +198,7 @@ class Prober:
             posted = prober.submit(("wait-window", START_TIMEOUT), ("post", message, wparam, lparam))
             ...                      # runs meanwhile; posted.done is set once both have run
             code, out = prober.run("window")
-            with prober.waking():    # the tool's waits cannot run out in here
+            with prober.waking():    # the tool's waits for input cannot run out in here
                 ...
     """
 
@@ -450,6 +450,12 @@ class Tool:
         click alone then leaves it where it was."""
         probe("foreground")
         self.focus_window()
+        self.wait_in_front()
+
+    def wait_in_front(self):
+        # Keys go to the window the system has in front as they come; a click or a focus change
+        # is taken by the window's own message loop after the command that made it has returned.
+        wait_for(lambda: self.window_fields()["foreground"] == "1", 30, what="the tool's window in front")
 
     def click(self, name):
         click_at(*self.control(name).centre)
@@ -462,6 +468,7 @@ class Tool:
         # line makes the window active (it may be behind the witness); then the tab control gets
         # the focus from outside, since a click on it would select a tab.
         self.click("标签8")
+        self.wait_in_front()
         probe("focus", CONTROL_IDS["选择夹1"])
         wait_for(lambda: self.control("选择夹1").focused, 30, what="the focus on the tabs")
         steps = page - 1 - self.control("选择夹1").selected
