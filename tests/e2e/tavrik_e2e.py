@@ -192,7 +192,8 @@ class Prober:
     """probe.exe kept running on the tools' desktop ("probe serve"). A step sent to it starts no
     process, so it lands at once: use it for every step that must happen inside one of the tool's
     own waits (a start-up fetch gives up after a second without input), which the start of a Wine
-    process can outlast on a busy machine. The commands are probe.exe's, answered in order:
+    process can outlast on a busy machine. The commands are probe.exe's, run one at a time in the
+    order sent and answered in that order (a "wait-window" holds back what is sent after it):
 
         with Prober() as prober:
             posted = prober.submit(("wait-window", START_TIMEOUT), ("post", message, wparam, lparam))
