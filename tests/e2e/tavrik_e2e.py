@@ -170,7 +170,11 @@ def run64(exe, *args, timeout=60):
 
 def probe(*args):
     result = run64(os.path.join(HARNESS, "probe.exe"), *args)
-    return result.returncode, result.stdout.decode(errors="replace")
+    out = result.stdout.decode(errors="replace")
+    if result.returncode != 0 and not out:
+        # No answer at all: say what became of the helper, for the message of whatever fails next.
+        out = f"(probe {' '.join(map(str, args))} ended with {result.returncode}: {result.stderr.decode(errors='replace')!r})"
+    return result.returncode, out
 
 
 class Pending:
