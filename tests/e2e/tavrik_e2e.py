@@ -12,6 +12,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 ROOT = os.environ.get("TAVRIK_ROOT", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
@@ -101,14 +102,53 @@ def wait_for(predicate, timeout, interval=0.1, what="condition"):
         time.sleep(interval)
 
 
-def never(predicate, seconds, interval=0.2, what="condition"):
-    """Polls for seconds and fails as soon as predicate() gives a true value."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            raise AssertionError(f"{what}: {value!r}")
-        time.sleep(interval)
+def desktop_processes():
+    """(pid, command line) of every live process of this desktop's Wine prefix: Wine processes, and
+    the Unix programs they start, carry the prefix in their environment."""
+    prefix = ("WINEPREFIX=" + ENV["WINEPREFIX"]).encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                if f.read().rsplit(b")", 1)[1].split()[0] == b"Z":
+                    continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if prefix not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace")
+        except (OSError, IndexError):
+            continue
+        found.append((int(entry), command))
+    return found
+
+
+def wait_until_ended(*needles, timeout=300, what="processes to end"):
+    """Waits until no live process of the prefix has any of the needles in its command line (any
+    letter case). Once a process that starts others has ended, this is how a test knows that
+    whatever they were to leave behind is there: a program Wine starts is a process from the
+    moment its CreateProcess returns until it ends."""
+    lowered = [n.lower() for n in needles]
+
+    def none_left():
+        return not [p for p in desktop_processes() if any(n in p[1].lower() for n in lowered)]
+    wait_for(none_left, timeout, 0.2, what)
+
+
+# Wine hands each address to its browser launcher, which starts our xdg-open and ends.
+XDG_OPEN = os.path.join(BUILD, "session", "bin", "xdg-open")
+
+
+def openings_settled(mark, timeout=300):
+    """The addresses opened since mark, once every browser launch begun so far has written its
+    address down. Call it after the tool has ended (or after its last opening has begun): no wait
+    for a time, so neither a slow launcher nor a fast test can miss an opening."""
+    # First the launchers, then what they started: a launcher starts our xdg-open before it ends.
+    wait_until_ended("winebrowser", timeout=timeout, what="Wine's browser launchers to end")
+    wait_until_ended(XDG_OPEN, timeout=timeout, what="the browser launches to be written down")
+    return opened_since(mark)
 
 
 def opened_since(mark):
@@ -130,7 +170,136 @@ def run64(exe, *args, timeout=60):
 
 def probe(*args):
     result = run64(os.path.join(HARNESS, "probe.exe"), *args)
-    return result.returncode, result.stdout.decode(errors="replace")
+    out = result.stdout.decode(errors="replace")
+    if result.returncode != 0 and not out:
+        # No answer at all: say what became of the helper, for the message of whatever fails next.
+        out = f"(probe {' '.join(map(str, args))} ended with {result.returncode}: {result.stderr.decode(errors='replace')!r})"
+    return result.returncode, out
+
+
+class Pending:
+    """The answers to commands sent together to a Prober, filled in as they come."""
+
+    def __init__(self, count):
+        self.count = count
+        self.answers = []
+        self.done = threading.Event()
+
+    def result(self, timeout):
+        """[(code, output), ...] once every command has run; raises after timeout seconds."""
+        if not self.done.wait(timeout):
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for the prober")
+        return self.answers
+
+
+class Prober:
+    """probe.exe kept running on the tools' desktop ("probe serve"). A step sent to it starts no
+    process, so it lands at once: use it for every step that must happen inside one of the tool's
+    own waits (a start-up fetch gives up after a second without input), which the start of a Wine
+    process can outlast on a busy machine. The commands are probe.exe's, run one at a time in the
+    order sent and answered in that order (a "wait-window" holds back what is sent after it):
+
+        with Prober() as prober:
+            posted = prober.submit(("wait-window", START_TIMEOUT), ("post", message, wparam, lparam))
+            ...                      # runs meanwhile; posted.done is set once both have run
+            code, out = prober.run("window")
+            with prober.waking():    # the tool's waits for input cannot run out in here
+                ...
+    """
+
+    def __init__(self):
+        self.process = None
+        self.lock = threading.Lock()
+        self.pending = []
+        self.ready = threading.Event()
+        self.ended = threading.Event()
+
+    def __enter__(self):
+        self.process = subprocess.Popen([ENV["WINE64"], os.path.join(HARNESS, "probe.exe"), "serve"], env=ENV,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+        threading.Thread(target=self._read, daemon=True).start()
+        if not self.ready.wait(START_TIMEOUT) or self.ended.is_set():
+            self.__exit__()
+            raise AssertionError("the prober did not start")
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.process.stdin.close()
+            self.process.wait(30)
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(30)
+        self.ended.wait(30)
+        self.process.stdout.close()
+
+    def _read(self):
+        output = []
+        for raw in self.process.stdout:
+            line = raw.decode(errors="replace").rstrip("\r\n")
+            if not self.ready.is_set():
+                self.ready.set()
+                continue
+            if not line.startswith("end "):
+                output.append(line)
+                continue
+            with self.lock:
+                pending = self.pending[0]
+                pending.answers.append((int(line.split()[1]), "\n".join(output)))
+                output = []
+                if len(pending.answers) == pending.count:
+                    self.pending.pop(0)
+                    pending.done.set()
+        self.ended.set()
+        self.ready.set()
+
+    def submit(self, *commands):
+        """Sends the commands, each a tuple of probe.exe's words, to run one after the other at once;
+        returns their Pending answers without waiting."""
+        pending = Pending(len(commands))
+        text = "".join(" ".join(str(word) for word in command) + "\n" for command in commands)
+        with self.lock:
+            if self.ended.is_set():
+                raise AssertionError("the prober has ended")
+            self.pending.append(pending)
+            self.process.stdin.write(text.encode())
+            self.process.stdin.flush()
+        return pending
+
+    def run(self, *words, timeout=60):
+        """One command, waited for: (code, output)."""
+        return self.submit(words).result(timeout)[0]
+
+    def waking(self, milliseconds=100):
+        """While in this block, a message reaches the tool's window every few milliseconds (when it
+        has one): input that keeps flowing, so none of its start-up waits can run out."""
+        prober = self
+
+        class Waking:
+            def __enter__(self):
+                code, _ = prober.run("wake", milliseconds)
+                assert code == 0
+                return prober
+
+            def __exit__(self, *exc):
+                prober.run("wake", 0)
+
+        return Waking()
+
+
+def front():
+    """The window the system has in front, as the decimal handle the helpers print."""
+    code, out = probe("front")
+    return _fields(out).get("hwnd") if code == 0 else None
+
+
+def dialog():
+    """The open message box as probe.exe reads it, or None."""
+    code, out = probe("dialog")
+    return out if code == 0 else None
 
 
 def _fields(line):
@@ -230,6 +399,16 @@ class Tool:
         if self.own_dir:
             shutil.rmtree(self.run_dir, ignore_errors=True)
 
+    def wait_first_activation(self, timeout=60):
+        """Waits until the window has had its first activation, at which the update question comes,
+        and has then answered a message sent to it. Its thread answers only from a message loop,
+        the question's own included, and a question asked at that activation is created before its
+        loop runs: after this, a question that was to come is on the screen."""
+        wait_for(lambda: dialog() or self.window_fields()["foreground"] == "1", timeout,
+                 what="the window's first activation")
+        code, _ = probe("send", 0)  # WM_NULL
+        assert code == 0, "the window did not answer"
+
     # --- looking ----------------------------------------------------------------------------
     def window_fields(self):
         code, out = probe("window")
@@ -276,6 +455,12 @@ class Tool:
         click alone then leaves it where it was."""
         probe("foreground")
         self.focus_window()
+        self.wait_in_front()
+
+    def wait_in_front(self):
+        # Keys go to the window the system has in front as they come; a click or a focus change
+        # is taken by the window's own message loop after the command that made it has returned.
+        wait_for(lambda: self.window_fields()["foreground"] == "1", 30, what="the tool's window in front")
 
     def click(self, name):
         click_at(*self.control(name).centre)
@@ -288,6 +473,7 @@ class Tool:
         # line makes the window active (it may be behind the witness); then the tab control gets
         # the focus from outside, since a click on it would select a tab.
         self.click("标签8")
+        self.wait_in_front()
         probe("focus", CONTROL_IDS["选择夹1"])
         wait_for(lambda: self.control("选择夹1").focused, 30, what="the focus on the tabs")
         steps = page - 1 - self.control("选择夹1").selected
@@ -392,12 +578,20 @@ class Witness:
         # A click, as a player gives the game the keyboard: without a window manager Wine does
         # not always take an X focus change as an activation. The window is 260 x 120.
         click_at(self.at[0] + 130, self.at[1] + 70)
+        self.wait_in_front()
 
     def bring_to_front(self):
         """The keyboard to this window from another Wine window: xdotool alone may leave it with
         neither, so the system is told first which window is in front."""
         probe("foreground", self.hwnd)
         xdotool("windowfocus", "--sync", self.x11)
+        self.wait_in_front()
+
+    def wait_in_front(self):
+        # The window takes the click (or the focus change) from its own message loop, after the
+        # command that made it has returned; Wine gives a key to the window in front as the key
+        # comes, so a key pressed before that would go to the window in front before.
+        wait_for(lambda: front() == self.hwnd, 30, what="the witness in front")
 
     def events(self, kind="msg"):
         """(what, vk) of every logged event of one kind, in order."""

@@ -8,9 +8,10 @@ the tool serves the steps in order, a second one that the option survives a rest
 import os
 import unittest
 
-from tavrik_e2e import WM_CLOSE, Tool, Witness, gbk, never, probe, wait_for, xdotool
+from tavrik_e2e import WM_CLOSE, Tool, Witness, gbk, probe, wait_for, xdotool
 
 Q, ENTER, ESC, HOME, KEYPAD_8, LEFT_BRACKET, RIGHT_BRACKET = 81, 13, 27, 36, 104, 219, 221
+F9 = 120  # no role in the tool: the sign that the keys before it have all arrived
 WATCHED = {Q, ENTER, ESC, HOME, KEYPAD_8, LEFT_BRACKET, RIGHT_BRACKET}
 HELD_KEYS = [Q, HOME, KEYPAD_8, LEFT_BRACKET, RIGHT_BRACKET]
 PAUSED = gbk("状态: 聊天暂停")
@@ -61,9 +62,16 @@ class GameOnly(unittest.TestCase):
         return mark
 
     def expect(self, witness, mark, expected):
+        """The watched keys witness got since mark are exactly expected, and nothing follows them.
+        The tool makes every event it makes for a key inside its hook's call for that key, and Wine
+        takes the next key only once the hooks have answered: a key the tool leaves alone in every
+        state, pressed after them, reaches the window after anything they caused."""
         self.assertEqual(witness.wait_keys(mark, expected, WATCHED), expected)
-        never(lambda: [e for e in witness.events_since(mark) if e[1] in WATCHED][len(expected):], 0.5,
-              what="more than expected arrived")
+        self.tool.key("F9")
+        witness.wait_keys(mark, [("down", F9)], {F9})
+        received = witness.events_since(mark)
+        before = received[:received.index(("down", F9))]
+        self.assertEqual([e for e in before if e[1] in WATCHED], expected, "more than expected arrived")
 
     def test_01_option_on_then_remapping_on(self):
         self.assertEqual(os.path.getsize(os.path.join(self.tool.run_dir, "key.ini")), 121)

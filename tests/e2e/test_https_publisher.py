@@ -3,12 +3,14 @@ machine's loopback address. The test CA is trusted in the tests' own Wine prefix
 certificate case is a server that fails the system's checks one way. Pages the tool opens are
 written down by the session's browser launcher. Each step starts the tool once."""
 
+import contextlib
 import os
 import tempfile
 import time
 import unittest
 
-from tavrik_e2e import BUILD, HARNESS, WM_CLOSE, Tool, gbk, log_mark, never, opened_since, probe, run64, wait_for
+from tavrik_e2e import (BUILD, HARNESS, WM_CLOSE, Prober, Tool, dialog, gbk, log_mark, opened_since, openings_settled,
+                        probe, run64, wait_for)
 from tls_publisher import Certificates, PlainServer, Redirect, SilentServer, TlsServer, TrustedCA
 
 TLS_PORT = int(os.environ.get("TAVRIK_TLS_LOOPBACK_PORT", "47832"))
@@ -22,11 +24,6 @@ IDNO = 7
 PATHS = ("/omra/omra2ver.txt", "/omra/tc.txt", "/omra/down2.txt", "/omra/ad.txt")
 
 UPDATE_TEXT = gbk("发现版本更新 点击是下载更新！否暂不更新")
-
-
-def dialog():
-    code, out = probe("dialog")
-    return out if code == 0 else None
 
 
 def texts(ad=f"{SITE}/ad.htm"):
@@ -44,27 +41,28 @@ class HttpsPublisher(unittest.TestCase):
     def tearDownClass(cls):
         cls.trust.__exit__(None, None, None)
 
-    def offers_nothing_and_opens_nothing(self, mark):
-        """A started tool whose texts never arrived: no question, and closing it opens no page."""
-        tool = Tool(exe=EXE)
-        started = time.monotonic()
-        with tool.start():
-            print(f"window after {time.monotonic() - started:.1f} s")
-            # The question comes at the first activation, as the window shows; watched a while, since
-            # a box in an emulated 32-bit process is slow to appear.
-            never(dialog, 10, what="the update question")
-            self.assertTrue(tool.post(WM_CLOSE))
-            self.assertEqual(tool.wait_exit(120), 0)
-        # Wine's browser launcher can take tens of seconds to write an address down where 32-bit
-        # code is emulated.
-        never(lambda: opened_since(mark), 30, what="a page was opened")
+    def offers_nothing_and_opens_nothing(self, mark, waking=True):
+        """A started tool whose texts never arrived: no question, and closing it opens no page. With
+        waking, input keeps flowing through start-up, so each fetch ends by the system's own
+        decision (a certificate refused, a redirect, a socket silent past its time-out) and not
+        because the machine was too slow for the second the tool waits without input."""
+        with Prober() as prober, (prober.waking() if waking else contextlib.nullcontext()):
+            started = time.monotonic()
+            with Tool(exe=EXE).start() as tool:
+                print(f"window after {time.monotonic() - started:.1f} s")
+                # The question would come at the first activation.
+                tool.wait_first_activation()
+                self.assertIsNone(dialog())
+                self.assertTrue(tool.post(WM_CLOSE))
+                self.assertEqual(tool.wait_exit(120), 0)
+        self.assertEqual(openings_settled(mark), [])
 
     def test_a_good_certificate_brings_the_texts_and_no_lets_the_tool_run_on_to_the_exit_page(self):
         mark = log_mark()
         # The view's page the server names is plain http: an https build never loads it.
         with TlsServer(self.certs, TLS_PORT, texts(ad=f"{PLAIN_SITE}/ad.htm")) as server, \
                 PlainServer(PLAIN_PORT, {"/ad.htm": b"<html></html>"}) as plain:
-            with Tool(exe=EXE) as tool:
+            with Prober() as prober, prober.waking(), Tool(exe=EXE) as tool:
                 question = wait_for(dialog, 60, what="the update question")
                 self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
                 probe("answer", IDNO)
@@ -76,9 +74,7 @@ class HttpsPublisher(unittest.TestCase):
                 self.assertTrue(tool.post(WM_CLOSE))
                 self.assertEqual(tool.wait_exit(120), 0)
             self.assertEqual(plain.of("request"), [])
-        wait_for(lambda: opened_since(mark) or None, 300, what="the exit page")
-        never(lambda: opened_since(mark)[1:], 5, what="a second opening")
-        self.assertEqual(opened_since(mark), [EXIT_PAGE])
+        self.assertEqual(openings_settled(mark), [EXIT_PAGE])
 
     def test_certificates_that_fail_the_checks_are_a_server_that_cannot_be_reached(self):
         # Each connection is offered the next failing certificate in turn, so the four texts meet
@@ -111,7 +107,8 @@ class HttpsPublisher(unittest.TestCase):
     def test_a_server_that_never_completes_the_handshake_still_lets_the_window_come(self):
         mark = log_mark()
         with SilentServer(TLS_PORT) as server:
-            self.offers_nothing_and_opens_nothing(mark)
+            # Without input: the window must come by the tool's own waits running out.
+            self.offers_nothing_and_opens_nothing(mark, waking=False)
             self.assertGreaterEqual(server.accepted, 1)
 
 

@@ -7,11 +7,10 @@ import os
 import shutil
 import tempfile
 import threading
-import time
 import unittest
 
-from tavrik_e2e import (BUILD, HARNESS, START_TIMEOUT, WM_CLOSE, WM_QUERYENDSESSION, Tool, gbk, log_mark, never,
-                        opened_since, probe, wait_for)
+from tavrik_e2e import (BUILD, HARNESS, START_TIMEOUT, WM_CLOSE, WM_QUERYENDSESSION, Prober, Tool, dialog, gbk,
+                        log_mark, opened_since, openings_settled, probe, wait_for, wait_until_ended)
 
 PORT = int(os.environ.get("TAVRIK_LOOPBACK_PORT", "47831"))
 HOST = f"127.0.0.1:{PORT}"
@@ -33,36 +32,49 @@ SIX_KEYS = gbk("[key]\r\n1=Q键\r\n2=W键\r\n3=E键\r\n4=R键\r\n5=T键\r\n6=Y�
 
 class Held:
     """A text the server keeps back: its request waits until the test releases it. One that is
-    never released is a server that accepts the request and never answers."""
+    never released is a server that accepts the request and never answers.
 
-    def __init__(self, body=None):
+    The tool gives up on a text a second after asking (WinINet's own receive time-out, which no
+    input extends), so a text is held only until something that needs no process start has
+    happened: released by an event another thread sets, such as a Prober's answers being in."""
+
+    def __init__(self, body=None, released=None):
         self.body = body
         self.asked = threading.Event()
-        self.released = threading.Event()
+        self.released = released or threading.Event()
 
 
 class Publisher(http.server.BaseHTTPRequestHandler):
     texts = {}
     requested = []
+    # Texts the tool had given up on before the server's answer reached it: the write failed.
+    undelivered = []
     stopping = threading.Event()
 
     def do_GET(self):
         self.requested.append(self.path)
         body = self.texts.get(self.path)
+        if callable(body):
+            body = body()
         if isinstance(body, Held):
             body.asked.set()
             while not body.released.wait(0.1):
                 if self.stopping.is_set():
                     return
             body = body.body
-        if body is None:
-            self.send_response(404)
-            body = b"not here"
-        else:
-            self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
+        try:
+            if body is None:
+                self.send_response(404)
+                body = b"not here"
+            else:
+                self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            self.wfile.flush()
+        except OSError:
+            self.undelivered.append(self.path)
+            raise
 
     def log_message(self, *args):
         pass
@@ -72,6 +84,7 @@ class Server:
     def __init__(self, texts):
         Publisher.texts = texts
         Publisher.requested = []
+        Publisher.undelivered = []
         Publisher.stopping = threading.Event()
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), Publisher)
         self.httpd.block_on_close = False
@@ -80,6 +93,10 @@ class Server:
     @property
     def requested(self):
         return list(Publisher.requested)
+
+    @property
+    def undelivered(self):
+        return list(Publisher.undelivered)
 
     def __enter__(self):
         self.thread.start()
@@ -115,11 +132,6 @@ class LocalPrograms:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def dialog():
-    code, out = probe("dialog")
-    return out if code == 0 else None
-
-
 def texts(version, exit_page=EXIT_PAGE, download=f"http://{HOST}/get.htm", ad=f"http://{HOST}/ad.htm"):
     def body(text):
         return text.encode() if isinstance(text, str) else text
@@ -142,9 +154,10 @@ class RemoteTexts(unittest.TestCase):
     def test_newer_version_and_yes_opens_home_and_exit_page_without_saving(self):
         ini = b"[key]\r\n1=abc\r\n[keys]\r\n1=65\r\n"
         mark = log_mark()
-        with LocalPrograms("download-page") as local:
-            with Server(texts(b"1.6\r\n", download=local.address("download-page"))):
-                with self.start(keep_ini=ini) as tool:
+        with LocalPrograms("download-page") as local, Prober() as prober:
+            with Server(texts(b"1.6\r\n", download=local.address("download-page"))) as server:
+                # Input keeps flowing through start-up, so no fetch gives up however slowly the tool runs.
+                with prober.waking(), self.start(keep_ini=ini) as tool:
                     question = wait_for(dialog, 60, what="the update question")
                     self.assertIn("yes=1 no=1", question)
                     self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
@@ -154,83 +167,98 @@ class RemoteTexts(unittest.TestCase):
                     # minute to start where 32-bit code is emulated, and the shell waits for it.
                     self.assertEqual(tool.wait_exit(600), 0)
                     self.assertEqual(self.key_ini(tool), ini)
-            opened = wait_for(lambda: (lambda o: o if len(o) >= 2 else None)(opened_since(mark)), 300,
-                              what="two pages opened")
+                self.assertEqual(server.undelivered, [])
             # Wine starts one browser launcher per address and they race, so the log shows which
             # finished first, not the order the tool handed them over (the unit tests pin that).
             # Wine's launcher also ends a bare host with "/".
-            self.assertEqual(sorted(a.rstrip("/") for a in opened), sorted([HOME, EXIT_PAGE]))
-            # A download text naming a local program is not handed to the shell.
-            never(local.started, 5, what="a local program was started")
+            self.assertEqual(sorted(a.rstrip("/") for a in openings_settled(mark)), sorted([HOME, EXIT_PAGE]))
+            # A download text naming a local program is not handed to the shell. Had the tool started
+            # it, the program would be a process of the prefix from then until it has left its mark.
+            wait_until_ended(local.folder, what="the local programs to end")
+            self.assertEqual(local.started(), [])
 
     def test_early_tray_double_click_defers_the_question_until_the_version_is_in_and_no_runs_on(self):
-        version = Held(b"1.6")
         mark = log_mark()
-        with Server(texts(version)):
-            with self.start(keep_ini=SIX_KEYS, wait_visible=False) as tool:
-                self.assertTrue(version.asked.wait(START_TIMEOUT), "the version was never asked for")
-                # The player double-clicks the tray icon while the version is on its way: the
-                # window shows and is activated before start-up has the version.
-                self.assertTrue(tool.post(TRAY_CALLBACK, 100, WM_LBUTTONDBLCLK))
-                version.released.set()
-                question = wait_for(dialog, 60, what="the update question once start-up has the version")
-                self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
-                self.assertEqual(tool.window_fields()["visible"], "1")
-                probe("answer", IDNO)
-                wait_for(lambda: dialog() is None, 30, what="the question to close")
-                self.assertIsNone(tool.process.poll())
-                self.assertEqual(opened_since(mark), [])
+        with Prober() as prober:
+            self.assertEqual(prober.run("wait-gone", 60)[0], 0, "a window of an earlier tool is still there")
+            # The player double-clicks the tray icon while the version is on its way. The prober posts
+            # the click the moment the window exists, and the server keeps the version back until it
+            # has: the click is then taken inside the wait for the version (a fetch dispatches every
+            # message queued before it returns), whatever the speed of the machine, and no process
+            # starts while the tool waits.
+            clicked = prober.submit(("wait-window", START_TIMEOUT), ("post", TRAY_CALLBACK, 100, WM_LBUTTONDBLCLK))
+            version = Held(b"1.6", released=clicked.done)
+            with Server(texts(version)) as server:
+                with self.start(keep_ini=SIX_KEYS, wait_visible=False) as tool:
+                    self.assertEqual(clicked.result(START_TIMEOUT), [(0, ""), (0, "")])
+                    question = wait_for(dialog, 60, what="the update question once start-up has the version")
+                    self.assertIn("text=" + UPDATE_TEXT.hex().upper(), question)
+                    self.assertEqual(tool.window_fields()["visible"], "1")
+                    probe("answer", IDNO)
+                    wait_for(lambda: dialog() is None, 30, what="the question to close")
+                    self.assertIsNone(tool.process.poll())
+                    self.assertEqual(opened_since(mark), [])
 
-                tool.select_page(2)
-                tool.click("编辑框1")
-                wait_for(lambda: tool.control("编辑框1").focused, 30, what="focus in 编辑框1")
-                tool.key("z")
-                tool.wait_text("编辑框1", gbk("Z键"))
-                self.assertTrue(tool.post(WM_CLOSE))
-                self.assertEqual(tool.wait_exit(600), 0)
-                self.assertEqual(self.key_ini(tool),
-                                 SIX_KEYS.replace(gbk("1=Q键"), gbk("1=Z键")).replace(b"1=81", b"1=90"))
-        wait_for(lambda: opened_since(mark) or None, 300, what="the exit page")
-        never(lambda: opened_since(mark)[1:], 5, what="a second opening")
-        self.assertEqual(opened_since(mark), [EXIT_PAGE])
+                    tool.select_page(2)
+                    tool.click("编辑框1")
+                    wait_for(lambda: tool.control("编辑框1").focused, 30, what="focus in 编辑框1")
+                    tool.key("z")
+                    tool.wait_text("编辑框1", gbk("Z键"))
+                    self.assertTrue(tool.post(WM_CLOSE))
+                    self.assertEqual(tool.wait_exit(600), 0)
+                    self.assertEqual(self.key_ini(tool),
+                                     SIX_KEYS.replace(gbk("1=Q键"), gbk("1=Z键")).replace(b"1=81", b"1=90"))
+                # The version reached the tool: it had not given up on it before the click came.
+                self.assertEqual(server.undelivered, [])
+        self.assertEqual(openings_settled(mark), [EXIT_PAGE])
 
     def test_a_log_off_during_start_up_keeps_every_byte_of_key_ini(self):
-        silent = Held()
         mark = log_mark()
-        with Server(texts(b"1.52", download=silent, ad=Held())):
-            with self.start(keep_ini=SIX_KEYS, wait_visible=False) as tool:
-                # Start-up has the exit page and waits for the download text, which never comes.
-                self.assertTrue(silent.asked.wait(START_TIMEOUT), "the download text was never asked for")
-                self.assertTrue(tool.post(WM_QUERYENDSESSION))
-                self.assertEqual(tool.wait_exit(120), 0)
-                self.assertEqual(self.key_ini(tool), SIX_KEYS)
+        with Prober() as prober:
+            logged_off = []
+
+            def download_text():
+                # Start-up has the exit page and waits for the download text, which never comes. The
+                # log-off is posted the moment the text is asked for, by the prober already running,
+                # so it lands inside that wait.
+                logged_off.append(prober.submit(("post", WM_QUERYENDSESSION)))
+                return Held()
+
+            with Server(texts(b"1.52", download=download_text, ad=Held())) as server:
+                with self.start(keep_ini=SIX_KEYS, wait_visible=False) as tool:
+                    self.assertEqual(tool.wait_exit(START_TIMEOUT), 0)
+                    self.assertEqual(logged_off[0].result(60), [(0, "")])
+                    self.assertEqual(self.key_ini(tool), SIX_KEYS)
+                # The tool ended inside the wait for the download text: it never asked for the next one.
+                self.assertNotIn("/omra/ad.txt", server.requested)
         # The rest of the close road is unchanged: the exit page opens, once.
-        wait_for(lambda: opened_since(mark) or None, 300, what="the exit page")
-        never(lambda: opened_since(mark)[1:], 5, what="a second opening")
-        self.assertEqual(opened_since(mark), [EXIT_PAGE])
+        self.assertEqual(openings_settled(mark), [EXIT_PAGE])
 
     def test_same_version_offers_nothing_and_local_programs_are_never_started(self):
         mark = log_mark()
-        with LocalPrograms("exit-page", "view-page") as local:
+        with LocalPrograms("exit-page", "view-page") as local, Prober() as prober:
             with Server(texts(b"1.52", exit_page=local.address("exit-page"), ad=local.address("view-page"))) as server:
-                with self.start() as tool:
+                with prober.waking(), self.start() as tool:
                     # The view goes to the default page instead of the program.
                     wait_for(lambda: DEFAULT_VIEW_PAGE in server.requested, 60, what="the view's default page")
-                    time.sleep(2)  # the question would be up by now: it comes at the first activation
+                    tool.wait_first_activation()
                     self.assertIsNone(dialog())
                     self.assertTrue(tool.post(WM_CLOSE))
                     self.assertEqual(tool.wait_exit(120), 0)
-            never(local.started, 5, what="a local program was started")
-        self.assertEqual(opened_since(mark), [])
+                self.assertEqual(server.undelivered, [])
+            wait_until_ended(local.folder, what="the local programs to end")
+            self.assertEqual(local.started(), [])
+        self.assertEqual(openings_settled(mark), [])
 
     def test_server_down_offers_nothing_and_opens_nothing(self):
         mark = log_mark()
         with self.start() as tool:
             self.assertEqual(tool.window_fields()["visible"], "1")
+            tool.wait_first_activation()
             self.assertIsNone(dialog())
             self.assertTrue(tool.post(WM_CLOSE))
             self.assertEqual(tool.wait_exit(120), 0)
-        self.assertEqual(opened_since(mark), [])
+        self.assertEqual(openings_settled(mark), [])
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ import os
 import subprocess
 import unittest
 
-from tavrik_e2e import BUILD, ENV, HARNESS, WM_CLOSE, Tool, _fields, wait_for
+from tavrik_e2e import BUILD, ENV, HARNESS, WM_CLOSE, Prober, Tool, _fields, wait_for
 from test_remote_texts import EXE, IDNO, Server, texts
 
 QUESTION = "发现版本更新 点击是下载更新！否暂不更新"
@@ -56,20 +56,27 @@ class UpdateQuestionInAPrefixBootedUnderC(unittest.TestCase):
         for lang, page in (("C.UTF-8", 1252), ("zh_CN.UTF-8", 936)):
             with self.subTest(lang=lang):
                 # No exit page: ending the tool opens nothing.
-                with Server(texts(b"1.6", exit_page=b"")):
-                    with Tool(exe=EXE, lang=lang) as tool:
+                with Server(texts(b"1.6", exit_page=b"")), Prober() as prober:
+                    # Input keeps flowing through start-up: the version arrives however slow the machine.
+                    with prober.waking(), Tool(exe=EXE, lang=lang) as tool:
                         question = wait_for(lambda: dialog(lang), 60, what="the update question")
                         self.assertEqual(wide(question, "wcaption"), CAPTION)
                         self.assertEqual(wide(question, "wtext"), QUESTION)
+                        # The box is drawn after it exists: its pixels are read until they show the
+                        # text, which a font without the glyphs never does.
+                        ink = []
+                        try:
+                            wait_for(lambda: ink.append(distinct_ink_columns(grey_pixels(question["textrect"])))
+                                     or ink[-1] >= len(QUESTION), 30, 0.5, what="the question's glyphs")
+                        except AssertionError:
+                            self.fail(f"the question is drawn as boxes: {ink[-1]} distinct columns of ink")
+                        print("distinct ink columns of the question:", ink[-1])
                         shot = os.path.join(SHOTS, f"prefix-c-cp{page}.png")
                         x, y, w, h = (int(v) for v in question["rect"].split(","))
                         subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
                                         "-define", "png:exclude-chunks=date,time", shot], env=ENV, check=True,
                                        timeout=60)
                         print("saved", shot)
-                        ink = distinct_ink_columns(grey_pixels(question["textrect"]))
-                        print("distinct ink columns of the question:", ink)
-                        self.assertGreaterEqual(ink, len(QUESTION), "the question is drawn as boxes")
                         subprocess.run([ENV["WINE64"], os.path.join(HARNESS, "probe.exe"), "answer", str(IDNO)],
                                        env=ENV, capture_output=True, timeout=60)
                         wait_for(lambda: dialog(lang) is None, 30, what="the question to close")

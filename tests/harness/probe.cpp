@@ -19,13 +19,26 @@
 //                                      "held", and closes it when a line or the end of standard input comes
 //   probe foreground [HWND]            SetForegroundWindow on any top-level window (the tool's without HWND)
 //   probe keys VK...                   "VK=1" for each key the system counts as down, "VK=0" else
+//   probe front                        hwnd= of the window the system has in front (0 for none)
+//   probe wait-window SECONDS          waits until the main window exists
+//   probe serve                        stays running: prints "ready", then runs one command a line from
+//                                      standard input (any of the above but hold), each followed by
+//                                      "end CODE"; until the end of standard input
+//   probe wake MILLISECONDS            (serve only) from now on posts WM_NULL to the main window every
+//                                      MILLISECONDS while it exists; 0 stops
+//
+// A test whose step must land inside one of the tool's own waits (a start-up fetch gives up after a
+// second without input) sends that step to a probe already serving: starting a Wine process can
+// take longer than the wait.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,10 +120,7 @@ HWND controlById(HWND main, int id) {
 
 long long number(int argc, char** argv, int i) { return i < argc ? std::strtoll(argv[i], nullptr, 0) : 0; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) return 2;
+int runCommand(int argc, char** argv, bool serving) {
   const std::string command = argv[1];
 
   if (command == "wait-gone") {
@@ -118,8 +128,20 @@ int main(int argc, char** argv) {
     while (findMain() && GetTickCount() < until) Sleep(50);
     return findMain() ? 1 : 0;
   }
+  if (command == "wait-window") {
+    // Polled often: a message posted the moment the window exists is queued before the tool's
+    // start-up takes its first message.
+    const DWORD until = GetTickCount() + static_cast<DWORD>(number(argc, argv, 2) * 1000);
+    while (!findMain() && GetTickCount() < until) Sleep(2);
+    return findMain() ? 0 : 1;
+  }
+  if (command == "front") {
+    std::printf("hwnd=%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetForegroundWindow())));
+    return 0;
+  }
 
   if (command == "hold") {
+    if (serving) return 2;  // it reads standard input itself
     // The path as UTF-16: a folder's name may hold characters this process's code page lacks.
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -257,4 +279,52 @@ int main(int argc, char** argv) {
     return 0;
   }
   return 2;
+}
+
+// Input that keeps flowing: each start-up fetch waits a second only while nothing arrives.
+std::atomic<DWORD> wakeInterval{0};
+
+DWORD WINAPI wakeTheTool(LPVOID) {
+  for (;;) {
+    const DWORD interval = wakeInterval.load();
+    if (!interval) {
+      Sleep(20);
+      continue;
+    }
+    if (HWND main = findMain()) PostMessageA(main, WM_NULL, 0, 0);
+    Sleep(interval);
+  }
+}
+
+int serve() {
+  HANDLE waker = CreateThread(nullptr, 0, wakeTheTool, nullptr, 0, nullptr);
+  if (waker) CloseHandle(waker);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  char line[1024];
+  while (std::fgets(line, sizeof line, stdin)) {
+    std::vector<std::string> words;
+    for (char* word = std::strtok(line, " \t\r\n"); word; word = std::strtok(nullptr, " \t\r\n")) words.push_back(word);
+    int code = 2;
+    if (words.size() >= 2 && words[0] == "wake") {
+      wakeInterval.store(static_cast<DWORD>(std::strtoul(words[1].c_str(), nullptr, 0)));
+      code = 0;
+    } else if (!words.empty()) {
+      std::vector<char*> args{const_cast<char*>("probe")};
+      for (std::string& word : words) args.push_back(&word[0]);
+      args.push_back(nullptr);
+      code = runCommand(static_cast<int>(args.size()) - 1, args.data(), true);
+    }
+    std::printf("end %d\n", code);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  if (std::strcmp(argv[1], "serve") == 0) return serve();
+  return runCommand(argc, argv, false);
 }

@@ -31,7 +31,7 @@ constexpr const wchar_t* otherDialogCaption = L"另一个对话框";
 
 HWND waitForDialog(const wchar_t* caption) {
   HWND box = nullptr;
-  for (int i = 0; i < 200 && !box; ++i) {
+  for (int i = 0; i < 2400 && !box; ++i) {
     Sleep(25);
     box = FindWindowW(L"#32770", caption);
   }
@@ -64,7 +64,11 @@ DWORD WINAPI readAndAnswerNo(LPVOID parameter) {
   HWND box = waitForDialog(questionCaption);
   if (!box) return 0;
   if (reader->waitForOtherDialog) reader->otherDialogWasUp = waitForDialog(otherDialogCaption) != nullptr;
-  Sleep(200);  // let the box finish its activation
+  // The box exists from its creation on, before its dialog procedure has set its texts and fonts
+  // and shown it. Then the asking thread runs the box's message loop, from which alone it answers
+  // a message sent from here: shown, and answered, the box is ready.
+  for (int i = 0; i < 2400 && !IsWindowVisible(box); ++i) Sleep(25);
+  SendMessageW(box, WM_NULL, 0, 0);
   seen.found = true;
   seen.caption = shown(box);
   seen.text = shown(GetDlgItem(box, 0xFFFF));

@@ -17,6 +17,11 @@ using Clock = std::chrono::steady_clock;
 
 std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
+// The wait given to a fetch whose outcome is not about the wait. A fetch waits its seconds only
+// while no input comes, so on a busy machine a short wait can run out before a text that is on its
+// way; the wait itself is the subject of the tests that give one second.
+constexpr std::int32_t ampleWait = 120;
+
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -42,15 +47,15 @@ class Fetch : public ::testing::Test {
 
 TEST_F(Fetch, ReturnsTheBodyOfANormalText) {
   Text headers;
-  EXPECT_EQ(textOf(http.fetch(server.url("/omra/omra2ver.txt"), "GET", "", "", "", "", "", 1, &headers)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/omra/omra2ver.txt"), "GET", "", "", "", "", "", ampleWait, &headers)), "1.6\r\n");
   EXPECT_EQ(headers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << headers;
   EXPECT_NE(headers.find("Content-Length: 5\r\n"), std::string::npos) << headers;
 }
 
 TEST_F(Fetch, EmptyBodyAndErrorPageAreReturnedAsTheyCame) {
-  EXPECT_TRUE(http.fetch(server.url("/empty"), "GET", "", "", "", "", "", 1).empty());
+  EXPECT_TRUE(http.fetch(server.url("/empty"), "GET", "", "", "", "", "", ampleWait).empty());
   Text headers;
-  EXPECT_EQ(textOf(http.fetch(server.url("/missing"), "get", "", "", "", "", "", 1, &headers)), "<html>not here</html>");
+  EXPECT_EQ(textOf(http.fetch(server.url("/missing"), "get", "", "", "", "", "", ampleWait, &headers)), "<html>not here</html>");
   EXPECT_EQ(headers.rfind("HTTP/1.1 404", 0), 0u) << headers;
 }
 
@@ -58,26 +63,28 @@ TEST_F(Fetch, AServerThatNeverAnswersGivesTheEmptyBlockAfterTheWaitAndLeavesTheN
   Text headers = "untouched";
   const Clock::time_point start = Clock::now();
   EXPECT_TRUE(http.fetch(server.url("/silent"), "GET", "", "", "", "", "", 1, &headers).empty());
+  // A busy machine only lengthens the wait; the bound tells the one second from the 90 s a fetch
+  // given no wait would take.
   const double waited = secondsSince(start);
   EXPECT_GE(waited, 0.9);
-  EXPECT_LT(waited, 10.0);
+  EXPECT_LT(waited, 60.0);
   EXPECT_EQ(headers, "");
   // The abandoned worker is still waiting on its socket; the next fetch owns its own result.
-  EXPECT_EQ(textOf(http.fetch(server.url("/after-silent"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/after-silent"), "GET", "", "", "", "", "", ampleWait)), "1.6\r\n");
   EXPECT_EQ(server.requestsFor("/silent").size(), 1u);
 }
 
 TEST_F(Fetch, ASlowDripArrivesWholeWhileItKeepsWithinTheWait) {
-  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
+  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", ampleWait)), "0123456789");
 }
 
 TEST_F(Fetch, ADripSlowerThanTheWaitFailsAndTheNextFetchIsUnaffected) {
   EXPECT_TRUE(http.fetch(server.url("/slowdrip"), "GET", "", "", "", "", "", 1).empty());
-  EXPECT_EQ(textOf(http.fetch(server.url("/next"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/next"), "GET", "", "", "", "", "", ampleWait)), "1.6\r\n");
 }
 
 TEST_F(Fetch, A64MegabyteBodyArrivesWhole) {
-  const Bytes body = http.fetch(server.url("/big"), "GET", "", "", "", "", "", 60);
+  const Bytes body = http.fetch(server.url("/big"), "GET", "", "", "", "", "", ampleWait);
   ASSERT_EQ(body.size(), bigBodySize);
   std::size_t wrong = 0;
   for (std::size_t i = 0; i < body.size(); ++i) wrong += static_cast<char>(body[i]) != bigBodyByte(i);
@@ -89,14 +96,14 @@ TEST_F(Fetch, ABodyBeyondTheLimitFailsInsteadOfExhaustingMemory) {
   EXPECT_GE(defaultFetchBodyLimit, bigBodySize);
   const HttpFetcher lowered{pump, std::size_t(1) << 20};
   Text headers = "untouched";
-  EXPECT_TRUE(lowered.fetch(server.url("/big"), "GET", "", "", "", "", "", 60, &headers).empty());
+  EXPECT_TRUE(lowered.fetch(server.url("/big"), "GET", "", "", "", "", "", ampleWait, &headers).empty());
   EXPECT_EQ(headers, "");
-  EXPECT_EQ(textOf(http.fetch(server.url("/after-big"), "GET", "", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/after-big"), "GET", "", "", "", "", "", ampleWait)), "1.6\r\n");
 }
 
 TEST_F(Fetch, LongResponseHeadersGiveSpacesAndStoreNoCookie) {
   Text headers;
-  EXPECT_EQ(textOf(http.fetch(server.url("/longheaders"), "GET", "", "", "", "", "", 5, &headers)), "body");
+  EXPECT_EQ(textOf(http.fetch(server.url("/longheaders"), "GET", "", "", "", "", "", ampleWait, &headers)), "body");
   EXPECT_EQ(headers, Text(1024, ' '));
   EXPECT_EQ(cookiesFor(server.url("/")).find("tavrikLong"), std::string::npos);
 }
@@ -104,7 +111,7 @@ TEST_F(Fetch, LongResponseHeadersGiveSpacesAndStoreNoCookie) {
 TEST_F(Fetch, CookiesWithAndWithoutEqualsGoToTheStore) {
   const std::string name = uniqueName("tavrik");
   Text headers;
-  EXPECT_EQ(textOf(http.fetch(server.url("/cookies?" + name), "GET", "", "", "", "", "", 5, &headers)), "ok");
+  EXPECT_EQ(textOf(http.fetch(server.url("/cookies?" + name), "GET", "", "", "", "", "", ampleWait, &headers)), "ok");
   const std::string stored = cookiesFor(server.url("/"));
   EXPECT_NE(stored.find(name + "=42"), std::string::npos) << stored;
   EXPECT_NE(stored.find(name + "Word"), std::string::npos) << stored;
@@ -112,7 +119,7 @@ TEST_F(Fetch, CookiesWithAndWithoutEqualsGoToTheStore) {
 
 TEST_F(Fetch, AGetGoesOutWithTheDefaultHeadersInOrder) {
   const std::string url = server.url("/omra/tc.txt");
-  http.fetch(url, "", "", "", "", "", "", 5);
+  http.fetch(url, "", "", "", "", "", "", ampleWait);
   const auto seen = server.requestsFor("/omra/tc.txt");
   ASSERT_EQ(seen.size(), 1u);
   const ReceivedRequest& r = seen[0];
@@ -148,23 +155,23 @@ TEST_F(Fetch, APostCarriesItsBodyAndTheCallersHeadersFirst) {
 TEST_F(Fetch, OtherMethodsSendNothing) {
   for (const char* method : {"HEAD", "PUT", "DELETE"}) {
     Text headers = "untouched";
-    EXPECT_TRUE(http.fetch(server.url("/other"), method, "", "", "", "", "", 5, &headers).empty()) << method;
+    EXPECT_TRUE(http.fetch(server.url("/other"), method, "", "", "", "", "", ampleWait, &headers).empty()) << method;
     EXPECT_EQ(headers, "") << method;
   }
   // A request that did go out would have been recorded before this one was answered.
-  http.fetch(server.url("/marker"), "GET", "", "", "", "", "", 5);
+  http.fetch(server.url("/marker"), "GET", "", "", "", "", "", ampleWait);
   EXPECT_EQ(server.requestsFor("/other").size(), 0u);
   EXPECT_EQ(server.requestsFor("/marker").size(), 1u);
 }
 
 TEST_F(Fetch, AProxyOfSpacesMeansDirectAndARealOneGetsTheWholeUrl) {
-  EXPECT_EQ(textOf(http.fetch(server.url("/direct"), "GET", "   ", "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch(server.url("/direct"), "GET", "   ", "", "", "", "", ampleWait)), "1.6\r\n");
   ASSERT_EQ(server.requestsFor("/direct").size(), 1u);
   EXPECT_EQ(server.requestsFor("/direct")[0].target, "/direct");
 
   // Our server plays the proxy: the request line then names the whole URL.
   const std::string proxy = "127.0.0.1:" + std::to_string(server.port());
-  EXPECT_EQ(textOf(http.fetch("http://proxied.example/viaproxy", "GET", proxy, "", "", "", "", 5)), "1.6\r\n");
+  EXPECT_EQ(textOf(http.fetch("http://proxied.example/viaproxy", "GET", proxy, "", "", "", "", ampleWait)), "1.6\r\n");
   const auto seen = server.requestsFor("/viaproxy");
   ASSERT_EQ(seen.size(), 1u);
   // Wine names the port in the request line; Windows leaves it out.
@@ -180,7 +187,7 @@ TEST_F(Fetch, NobodyListeningGivesTheEmptyBlock) {
   }
   const Clock::time_point start = Clock::now();
   EXPECT_TRUE(http.fetch("http://127.0.0.1:" + std::to_string(freePort) + "/x", "GET", "", "", "", "", "", 1).empty());
-  EXPECT_LT(secondsSince(start), 10.0);
+  EXPECT_LT(secondsSince(start), 60.0);
 }
 
 // The wait keeps this thread's window working: posted messages are dispatched during the fetch,
@@ -202,11 +209,11 @@ TEST_F(Fetch, MessagesAreDispatchedWhileWaitingAndAQuitMessageStays) {
   dispatchedDuringFetch = 0;
   PostMessageA(window, WM_APP + 7, 0, 0);
   PostMessageA(window, WM_APP + 7, 0, 0);
-  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
+  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", ampleWait)), "0123456789");
   EXPECT_EQ(dispatchedDuringFetch, 2);
 
   PostQuitMessage(7);
-  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", 5)), "0123456789");
+  EXPECT_EQ(textOf(http.fetch(server.url("/drip"), "GET", "", "", "", "", "", ampleWait)), "0123456789");
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));

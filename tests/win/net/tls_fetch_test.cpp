@@ -32,8 +32,11 @@ class TlsFetch : public ::testing::Test {
  protected:
   MainWindowPump pump{mainWindow()};
   HttpFetcher http{pump};
+  // A fetch waits its seconds only while no input comes: one that must succeed gets a wait no busy
+  // machine outlasts (a TLS handshake and the certificate checks take the client's own time), and
+  // one that must fail then fails by the checks, not by the wait.
   Bytes get(const std::string& url, Text* headers = nullptr) {
-    return http.fetch(url, "GET", "", "", "", "", "", 5, headers);
+    return http.fetch(url, "GET", "", "", "", "", "", 120, headers);
   }
   void SetUp() override { ASSERT_FALSE(https("TAVRIK_TLS_GOOD", "/").empty()) << "run through tls_fetch.py"; }
 };
@@ -74,8 +77,10 @@ TEST_F(TlsFetch, AServerThatNeverCompletesTheHandshakeGivesTheEmptyBlockAfterThe
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(http.fetch(https("TAVRIK_TLS_SILENT", "/omra/omra2ver.txt"), "GET", "", "", "", "", "", 1).empty());
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A busy machine only lengthens the wait; the bound tells the one second from the 90 s a fetch
+  // given no wait would take.
   EXPECT_GE(waited, 0.9);
-  EXPECT_LT(waited, 10.0);
+  EXPECT_LT(waited, 60.0);
 }
 
 TEST_F(TlsFetch, PlainHttpStillWorksBesideIt) {

@@ -12,7 +12,7 @@
 namespace {
 
 bool pumpUntilRequested(LoopbackServer& server, const std::string& path) {
-  const DWORD until = GetTickCount() + 20000;
+  const DWORD until = GetTickCount() + 120000;
   while (server.requestsFor(path).empty() && GetTickCount() < until) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);

@@ -60,9 +60,10 @@ HWND makeWindow(const wchar_t* className, WNDPROC proc) {
                          GetModuleHandleW(nullptr), nullptr);
 }
 
-// Dispatches this thread's messages until done() holds or the time runs out.
+// Dispatches this thread's messages until done() holds or the time runs out. The time only bounds
+// a wait for something that must come: a busy machine may take seconds over it.
 template <typename Done>
-bool pumpUntil(Done done, DWORD timeoutMs = 5000) {
+bool pumpUntil(Done done, DWORD timeoutMs = 60000) {
   const DWORD start = GetTickCount();
   for (;;) {
     MSG msg;
@@ -218,7 +219,8 @@ TEST_F(HotkeyRegistryWin, AnInjectedKeyFiresTheHotkeyAndTheSinkGetsItsIdentifier
   ShowWindow(owner, SW_SHOW);
   SetForegroundWindow(owner);
   SetFocus(owner);
-  pumpUntil([] { return false; }, 200);
+  // A hotkey fires only while a window of the session has the keyboard.
+  ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == owner && GetFocus() == owner; }));
   const std::int32_t id = attempt(f13);
   ASSERT_NE(id, 0);
   keybd_event(f13, 0, 0, 0);
@@ -247,7 +249,7 @@ TEST(MainRemapEngine, FiredHotkeysOfTheMainWindowReachItsLabel) {
   HotkeyEvents events;
   ASSERT_TRUE(mainWindow().create(GetModuleHandleA(nullptr), events));
   mainWindow().runCreationSequence();
-  pumpUntil([] { return false; }, 100);
+  pumpUntil([] { return true; });  // what creation left in the queue; nothing below waits for it
   const RemapEngine& engine = mainRemapEngine();
   EXPECT_EQ(engine.owner, mainWindow().handle());
   EXPECT_EQ(engine.sink, mainWindow().control(Control::hotkeySink));
@@ -384,7 +386,7 @@ TEST(GameOnlyForeground, TheRootOwnersClassOfTheWindowInFront) {
   for (const auto& c : cases) {
     ShowWindow(c.front, SW_SHOW);
     SetForegroundWindow(c.front);
-    pumpUntil([&] { return GetForegroundWindow() == c.front; }, 2000);
+    pumpUntil([&] { return GetForegroundWindow() == c.front; });
     ASSERT_EQ(GetForegroundWindow(), c.front) << c.rootOwnerClass;
     EXPECT_EQ(systemRemapOs().desktop.foregroundOwnerClass(), c.rootOwnerClass);
   }

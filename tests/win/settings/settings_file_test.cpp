@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/settings_view.h"
@@ -487,18 +486,42 @@ TEST_F(SettingsFileWin, AFileHeldWithoutSharingIsNeitherLoadedNorWrittenOver) {
   EXPECT_EQ(readBytes(replacementPath(path)), "<missing>");
 }
 
-// Released while the read is tried again, the file loads.
+// The real file functions, with each pause between two tries of a read handed to the test first:
+// what another program does meanwhile then happens between two tries by design, not by timing.
+struct PausingStore final : ProfileStore {
+  Win32ProfileStore real;
+  std::function<void()> duringPause;
+  int pauses = 0;
+  bool fileExists(const FilePath& p) override { return real.fileExists(p); }
+  bool createFile(const FilePath& p, const Text& content) override { return real.createFile(p, content); }
+  void setHidden(const FilePath& p) override { real.setHidden(p); }
+  bool isReadOnly(const FilePath& p) override { return real.isReadOnly(p); }
+  FileRead readFile(const FilePath& p, Text& content) override { return real.readFile(p, content); }
+  FileWrite writeFile(const FilePath& p, const Text& content) override { return real.writeFile(p, content); }
+  bool rewriteFile(const FilePath& p, const Text& content) override { return real.rewriteFile(p, content); }
+  bool replaceFile(const FilePath& from, const FilePath& to) override { return real.replaceFile(from, to); }
+  bool renameFile(const FilePath& from, const FilePath& to) override { return real.renameFile(from, to); }
+  void removeFile(const FilePath& p) override { real.removeFile(p); }
+  void pause(int milliseconds) override {
+    ++pauses;
+    if (duringPause) duringPause();
+    real.pause(milliseconds);
+  }
+  std::u16string utf16FromGbk(const Text& gbk) override { return real.utf16FromGbk(gbk); }
+  Text gbkFromUtf16(const std::u16string& utf16) override { return real.gbkFromUtf16(utf16); }
+};
+
+// Released while the read is tried again (here in the first pause after a refused try), the file loads.
 TEST_F(SettingsFileWin, AFileReleasedWithinTheRetriesLoads) {
   writeBytes(path, playersKeys);
   HeldFile other(path, 0);
   ASSERT_NE(other.handle, INVALID_HANDLE_VALUE);
-  std::thread releaser([&other] {
-    Sleep(readPauseMilliseconds);
-    other.release();
-  });
-  const bool loaded = loadFresh();
-  releaser.join();
-  EXPECT_TRUE(loaded);
+  PausingStore pausing;
+  pausing.duringPause = [&other] { other.release(); };
+  for (KeySlot& slot : slots) slot.keyCodeText = "stale";
+  SettingsFile settings{pausing, path};
+  EXPECT_TRUE(loadKeyIni(settings, state, window));
+  EXPECT_EQ(pausing.pauses, 1) << "the first try was refused, the second read the file";
   EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
 }
 
