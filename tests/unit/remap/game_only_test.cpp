@@ -520,13 +520,13 @@ TEST_F(GameOnlyTest, AKeyUpLostLeavesNoDecisionBehind) {
   EXPECT_FALSE(event(Q, true));
   EXPECT_FALSE(event(Q, false));
   EXPECT_EQ(injected(), (Calls{"down 104", "up 104"}));
-  // Q passed in the browser, its key-up lost and another key pressed since: in the game, Q is
-  // the tool's again.
+  // Q passed in the browser, its key-up lost (the system still counts it down) and another key
+  // pressed since: in the game, Q is the tool's again.
   EXPECT_FALSE(event(Q, true));
-  os.systemKeysDown.erase(static_cast<std::uint8_t>(Q));
   EXPECT_FALSE(tap(other));
   os.frontClass = "Warcraft III";
   EXPECT_TRUE(event(Q, true));
+  os.systemKeysDown.erase(static_cast<std::uint8_t>(Q));
   EXPECT_TRUE(event(Q, false));
   // Q passed and its key-up lost, and nothing pressed since, but the system no longer counts it
   // down: no repeat.
@@ -552,6 +552,7 @@ TEST_F(GameOnlyTest, ALockedSessionOrSleepDropsEveryHeldDecision) {
   EXPECT_TRUE(event(Q, true)) << "decided afresh, though Q is the last key and counts as down";
   EXPECT_EQ(injected(), (Calls{"down 104", "up 104"}));
   // The key-up of a key-down whose decision was dropped passes.
+  os.systemKeysDown.erase(static_cast<std::uint8_t>(Q));
   onKeyUpsMayBeLost(engine);
   EXPECT_FALSE(event(Q, false));
 }
