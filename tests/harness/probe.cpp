@@ -19,6 +19,10 @@
 //                                      "held", and closes it when a line or the end of standard input comes
 //   probe foreground [HWND]            SetForegroundWindow on any top-level window (the tool's without HWND)
 //   probe keys VK...                   "VK=1" for each key the system counts as down, "VK=0" else
+//   probe suspend                      suspends the thread of the main window (the tool's window thread,
+//                                      as a dialog or a page's scripts would keep it busy), prints
+//                                      "suspended", and resumes it when a line or the end of standard
+//                                      input comes, then prints "resumed"
 #include <windows.h>
 #include <commctrl.h>
 
@@ -190,6 +194,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (command == "suspend") {
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr));
+    if (!thread || SuspendThread(thread) == static_cast<DWORD>(-1)) {
+      std::printf("not-suspended error=%lu\n", static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+    std::printf("suspended\n");
+    std::fflush(stdout);
+    char line[16];
+    std::fgets(line, sizeof line, stdin);
+    ResumeThread(thread);
+    CloseHandle(thread);
+    std::printf("resumed\n");
+    return 0;
+  }
   if (command == "window") {
     char cls[128] = {};
     GetClassNameA(main, cls, sizeof cls);
