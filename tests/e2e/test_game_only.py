@@ -298,29 +298,36 @@ class GameOnly(unittest.TestCase):
                                       ("up", ENTER), ("down", KEYPAD_8), ("up", KEYPAD_8)])
 
     def test_16_keys_are_decided_while_the_tools_window_thread_is_stalled(self):
-        # Stalled for as long as the step needs: the keys must be decided while it lasts, where a
-        # hook on the window's thread would leave the first Q to the game after 2 s under Wine 8.
+        # Stalled for as long as the step needs: the key must be decided while it lasts, where a
+        # hook on the window's thread would leave Q to the game after 2 s under Wine 8.
         mark = self.press(self.game)
         with SuspendedWindowThread():
             pressed = time.monotonic()
             self.tool.key("q")
-            self.game.wait_keys(mark, [("down", KEYPAD_8)], WATCHED)
+            self.assertEqual(self.game.wait_keys(mark, [("down", KEYPAD_8)], WATCHED), [("down", KEYPAD_8)])
             print(f"keypad 8 {1000 * (time.monotonic() - pressed):.0f} ms after Q, the window thread stalled",
                   flush=True)
-            self.tool.key("Super_L", "q")
-            self.game.wait_keys(mark, [("down", KEYPAD_8), ("up", KEYPAD_8)] * 2, WATCHED)
+            self.game.wait_keys(mark, [None, None], WATCHED)
         self.tool.wait_text("标签8", ON)
-        events = self.game.events_since(mark)
-        self.assertEqual([e for e in events if e[1] in WATCHED], [("down", KEYPAD_8), ("up", KEYPAD_8)] * 2)
-        self.assertNotIn(LEFT_WINDOWS, [vk for _, vk in events])
+        self.assertEqual([e for e in self.game.events_since(mark) if e[1] in WATCHED], [("down", KEYPAD_8), ("up", KEYPAD_8)])
 
-    def test_17_the_later_class_is_the_game_only_with_the_games_title(self):
+    def test_17_the_windows_key_blocker_works_while_the_tools_window_thread_is_stalled(self):
+        # G pressed after the Windows key shows that both were handled.
+        G = 71
+        mark = self.press(self.game)
+        with SuspendedWindowThread():
+            self.tool.key("Super_L", "g")
+            self.assertEqual(self.game.wait_keys(mark, [None, None], {G, LEFT_WINDOWS}), [("down", G), ("up", G)])
+        self.tool.wait_text("标签8", ON)
+        self.assertNotIn(LEFT_WINDOWS, [vk for _, vk in self.game.events_since(mark)])
+
+    def test_18_the_later_class_is_the_game_only_with_the_games_title(self):
         mark = self.press(self.diablo, "q")
         self.expect(self.diablo, mark, [("down", Q), ("up", Q)])
         mark = self.press(self.patched_game, "q")
         self.expect(self.patched_game, mark, [("down", KEYPAD_8), ("up", KEYPAD_8)])
 
-    def test_18_esc_chosen_for_a_slot_still_ends_a_pause(self):
+    def test_19_esc_chosen_for_a_slot_still_ends_a_pause(self):
         self.tool.key("F8")
         self.tool.wait_text("标签8", OFF)
         self.tool.bring_to_front()
@@ -341,7 +348,7 @@ class GameOnly(unittest.TestCase):
                                       ("down", Q), ("up", Q), ("down", ESC), ("up", ESC), ("down", KEYPAD_8),
                                       ("up", KEYPAD_8)])
 
-    def test_19_the_hooks_come_back_after_a_second_hooked_program_ended(self):
+    def test_20_the_hooks_come_back_after_a_second_hooked_program_ended(self):
         # A program with a low-level hook of its own, started after the tool's hooks and killed:
         # under Wine 8 every hook installed before it is then skipped, the tool's included.
         with Witness("TavrikSecondHook", (620, 20)):
