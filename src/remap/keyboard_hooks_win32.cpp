@@ -277,5 +277,3 @@ LRESULT CALLBACK blockerHookProc(int code, WPARAM wParam, LPARAM lParam) {
 void* keyboardHookHeldNow(HookKind kind) {
   return kind == HookKind::Blocker ? hookThread.blocker.handle : hookThread.gameHook.handle;
 }
-
-unsigned long keyboardHookThreadId() { return hookWindow ? hookThreadId : 0; }

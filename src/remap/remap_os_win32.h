@@ -45,9 +45,9 @@ struct Win32KeyboardHooks final : KeyboardHooks {
 GameInputMethod readGameInputMethod(bool& askAgain);
 
 // For tests: the handle the hook thread holds now for a kind of hook, which a test may remove
-// behind the thread's back as the system would; and the thread's id, 0 before it runs.
+// behind the thread's back as the system would. A function of the process, reached by no message:
+// nothing outside the program can drop its hooks through it.
 void* keyboardHookHeldNow(HookKind kind);
-unsigned long keyboardHookThreadId();
 
 // The real system, as the program uses it.
 inline RemapOs systemRemapOs() {
