@@ -300,11 +300,11 @@ TEST_F(GameOnlyTest, EveryEndingOfAPauseGivesTheKeysBack) {
     os.frontClass = "Warcraft III";
     EXPECT_FALSE(tap(enter));
     ASSERT_EQ(statusLine(), "状态: 聊天暂停");
-    if (ending == EnterAgain) EXPECT_FALSE(tap(enter));
-    if (ending == Escape) EXPECT_FALSE(tap(esc));
-    if (ending == ShiftEnter) EXPECT_FALSE(chord(leftShift, enter));
-    if (ending == CtrlEscape) EXPECT_FALSE(chord(leftCtrl, esc));
-    if (ending == AltEnter) EXPECT_FALSE(chord(leftAlt, enter));
+    if (ending == EnterAgain) { EXPECT_FALSE(tap(enter)); }
+    if (ending == Escape) { EXPECT_FALSE(tap(esc)); }
+    if (ending == ShiftEnter) { EXPECT_FALSE(chord(leftShift, enter)); }
+    if (ending == CtrlEscape) { EXPECT_FALSE(chord(leftCtrl, esc)); }
+    if (ending == AltEnter) { EXPECT_FALSE(chord(leftAlt, enter)); }
     if (ending == KeyElsewhere) {
       os.frontClass = "Notepad";
       EXPECT_FALSE(tap(other));
@@ -616,7 +616,7 @@ TEST_F(GameOnlyTest, HomeHoldsTheBarsInTheGameAndEveryChangeOfStateLetsThemGo) {
     };
     EXPECT_TRUE(caseTap(home));
     EXPECT_EQ(caseOs->keysDown, (std::set<std::uint8_t>{219, 221}));
-    if (change == OpenChat) EXPECT_FALSE(caseTap(enter));
+    if (change == OpenChat) { EXPECT_FALSE(caseTap(enter)); }
     if (change == KeyInAnotherWindow) {
       caseOs->frontClass = "Notepad";
       EXPECT_FALSE(caseTap(other));
@@ -628,7 +628,7 @@ TEST_F(GameOnlyTest, HomeHoldsTheBarsInTheGameAndEveryChangeOfStateLetsThemGo) {
     }
     if (change == ProgramEnds) letGoOfKeyboard(caseEngine);
     EXPECT_EQ(caseOs->keysDown, std::set<std::uint8_t>{});
-    if (change != OpenChat && change != KeyInAnotherWindow) EXPECT_EQ(caseState.hpBarState, HpBarState::Released);
+    if (change != OpenChat && change != KeyInAnotherWindow) { EXPECT_EQ(caseState.hpBarState, HpBarState::Released); }
     // The bars go before the key that changed the state goes on to the game.
     Calls calls;
     for (const std::string& call : caseOs->calls) {
