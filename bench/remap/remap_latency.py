@@ -14,9 +14,15 @@ are pressed in turn with xdotool, so both remappers see the same desktop at the 
 latency is the time from a physical key-down to the next injected key-down of its target.
 
 Two rounds in one run of the tool: first with its keys as hotkeys, then with the option that
-remaps only while the game is in front (the tool's low-level hook decides each key; a second
-witness started after that hook times the events, since the newest hook runs first). Each round
-also measures both processes while idle.
+remaps only while the game is in front (the tool's low-level hook decides each key, on the hook
+thread; a second witness started after that hook times the events at its own hook, since the newest
+hook runs first). Each round also measures both processes while idle, and between the rounds the
+tool is measured idle with remapping off, in a run that has had no hook yet (off_ figures).
+
+Then the recovery of a dropped hook, a few times over: a program with a low-level hook of its own is
+started after the tool's hooks and killed, which under Wine 8 drops them; Q is pressed every 100 ms
+until the game stand-in gets keypad 8 again. recovery_ms is the time from the first Q that reached
+the game as Q to the first keypad 8 after it, by the stand-in's clock.
 
 Prints "name: value" lines, the second round's prefixed game_only_; the last is the median ratio
 tool / reference with the option on and the game stand-in in front.
@@ -38,6 +44,7 @@ SESSION = os.path.join(ROOT, "tests", "harness", "wine-session")
 
 PRESSES = int(os.environ.get("TAVRIK_BENCH_PRESSES", "200"))
 IDLE_SECONDS = float(os.environ.get("TAVRIK_BENCH_IDLE", "30"))
+RECOVERIES = int(os.environ.get("TAVRIK_BENCH_RECOVERIES", "5"))
 KEY_DELAY_MS = 40
 
 # The reference injects keypad 9: no key the tool holds as a hotkey, so neither remapper fires
@@ -96,11 +103,14 @@ def run():
             hotkeys = measure(e2e, game, game)
             hotkeys_idle = idle(tool, reference)
 
+            # Off, in a run that has had no hook yet: as a player without the two boxes has it.
+            tool.key("F8")
+            tool.wait_text("标签8", e2e.gbk("状态: 未改键"))
+            off_idle = idle(tool, None)
+
             # The game-only option: the tool's hook is installed after the game stand-in's, so it
             # runs first and the stand-in's hook never sees a swallowed Q. A second witness, started
             # after it, times every event before the tool's hook decides.
-            tool.key("F8")
-            tool.wait_text("标签8", e2e.gbk("状态: 未改键"))
             tool.select_page(4)
             tool.click("选择框3")
             e2e.wait_for(lambda: tool.control("选择框3").checked == 1, 30, what="选择框3 checked")
@@ -112,11 +122,19 @@ def run():
                 game.bring_to_front()
                 game_only = measure(e2e, timer, game)
                 game_only_idle = idle(tool, reference)
+            recoveries = [recovery(e2e, game) for _ in range(RECOVERIES)]
         finally:
             if reference and reference.poll() is None:
                 os.killpg(reference.pid, signal.SIGKILL)
                 reference.wait(30)
 
+    cpu = off_idle[1]["tool"][0] - off_idle[0]["tool"][0]
+    print(f"off_tool_idle_cpu_ms_per_{IDLE_SECONDS:.0f}s: {cpu * 1000:.1f}")
+    print(f"off_tool_idle_wakeups_per_{IDLE_SECONDS:.0f}s: {off_idle[1]['tool'][1] - off_idle[0]['tool'][1]}")
+    for i, (ms, plain) in enumerate(recoveries):
+        print(f"recovery_{i + 1}_ms: {ms:.0f} (plain Q reaching the game: {plain})")
+    if recoveries:
+        print(f"recovery_median_ms: {statistics.median(ms for ms, _ in recoveries):.0f}")
     report("", *hotkeys, *hotkeys_idle)
     # The second round's reference also waits for the tool's hook and the timer's: against the
     # first round's reference, the tool's hook is charged with all of that.
@@ -141,10 +159,41 @@ def measure(e2e, timer, game):
 
 def idle(tool, reference):
     log(f"idling {IDLE_SECONDS:.0f} s")
-    before = {"tool": usage(tool.process.pid), "reference": usage(reference.pid)}
+    processes = {"tool": tool.process.pid, **({"reference": reference.pid} if reference else {})}
+    before = {name: usage(pid) for name, pid in processes.items()}
     time.sleep(IDLE_SECONDS)
-    after = {"tool": usage(tool.process.pid), "reference": usage(reference.pid)}
+    after = {name: usage(pid) for name, pid in processes.items()}
     return before, after
+
+
+def recovery(e2e, game):
+    """One drop of the tool's hooks and their return: (milliseconds from the first Q that reached
+    the game as Q to the first keypad 8 after it, how many Q reached it)."""
+    game.bring_to_front()
+    # The hooks work before the drop (the timer witness's end may have dropped them already).
+    e2e.wait_for(lambda: press_q(e2e, game) == VK_NUMPAD8, 60, what="keypad 8 before the drop")
+    with e2e.Witness("TavrikSecondHook", (620, 20)):
+        pass
+    game.bring_to_front()
+    mark = game.mark()
+    e2e.wait_for(lambda: press_q(e2e, game) == VK_NUMPAD8, 60, interval=0.1, what="keypad 8 after the drop")
+    downs = [(int(fields(line)["vk"]), int(fields(line)["t"])) for line in game.lines()[mark:]
+             if line.startswith("msg down ")]
+    plain = [t for vk, t in downs if vk == VK_Q]
+    if not plain:
+        return 0.0, 0
+    back = next(t for vk, t in downs if vk == VK_NUMPAD8 and t > plain[0])
+    return (back - plain[0]) / 1000, len(plain)
+
+
+def press_q(e2e, game):
+    """Q pressed with the game stand-in in front: the key its key-down reached it as."""
+    mark = game.mark()
+    e2e.xdotool("key", "q")
+    downs = e2e.wait_for(lambda: [int(fields(line)["vk"]) for line in game.lines()[mark:]
+                                  if line.startswith("msg down ") and int(fields(line)["vk"]) in (VK_Q, VK_NUMPAD8)],
+                         30, what="Q or keypad 8 at the game")
+    return downs[0]
 
 
 def fields(line):
@@ -173,14 +222,14 @@ def latencies(lines, source, target):
 
 
 def usage(pid):
-    """CPU seconds and voluntary context switches (wakeups) of a process, over all its threads."""
-    ticks = os.sysconf("SC_CLK_TCK")
-    with open(f"/proc/{pid}/stat") as f:
-        parts = f.read().rsplit(")", 1)[1].split()
-    cpu = (int(parts[11]) + int(parts[12])) / ticks
+    """CPU seconds (the scheduler's nanoseconds, finer than the clock ticks of stat) and voluntary
+    context switches (wakeups) of a process, over all its threads."""
+    cpu = 0.0
     wakeups = 0
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                cpu += int(f.read().split()[0]) / 1e9
             with open(f"/proc/{pid}/task/{task}/status") as f:
                 for line in f:
                     if line.startswith("voluntary_ctxt_switches:"):
@@ -206,7 +255,7 @@ def report(prefix, tool_times, reference_times, plain_q, before, after):
         print(f"{prefix}{name}_p99_us: {percentile(values, 99):.0f}")
     for name in ("tool", "reference"):
         cpu = after[name][0] - before[name][0]
-        print(f"{prefix}{name}_idle_cpu_ms_per_{IDLE_SECONDS:.0f}s: {cpu * 1000:.0f}")
+        print(f"{prefix}{name}_idle_cpu_ms_per_{IDLE_SECONDS:.0f}s: {cpu * 1000:.1f}")
         print(f"{prefix}{name}_idle_wakeups_per_{IDLE_SECONDS:.0f}s: {after[name][1] - before[name][1]}")
     print(f"{prefix}p99_ratio: {percentile(tool_times, 99) / percentile(reference_times, 99):.2f}")
     print(f"{prefix}median_ratio: {statistics.median(tool_times) / statistics.median(reference_times):.2f}")

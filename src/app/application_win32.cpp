@@ -15,9 +15,9 @@
 #include "app/tray_win32.h"
 #include "app/windows_shell_win32.h"
 #include "net/remote_texts_win32.h"
-#include "remap/hp_bars.h"
 #include "remap/key_router.h"
 #include "remap/key_slots.h"
+#include "remap/key_taking.h"
 #include "remap/remap_os_win32.h"
 #include "remap/remap_switch.h"
 #include "remap/win_key_blocker.h"
@@ -48,7 +48,7 @@ struct Win32Lifecycle final : LifecycleSteps {
   void saveSettings() override { saveKeyIni(programSettingsFile(), appState, mainWindow()); }
   void openExitPage() override { RemoteTexts::openExitPage(appState, windowsShell()); }
   void removeTrayIcon() override { removeProgramTrayIcon(); }
-  void releaseHeldKeys() override { releaseHeldHpBars(appState, systemRemapOs().injector); }
+  void releaseHeldKeys() override { letGoOfKeyboard(mainRemapEngine()); }
   void stopEvents() override { mainWindow().stopEvents(); }
   void uninitialiseOle() override { OleUninitialize(); }
   void exitProcess(int code) override { ExitProcess(static_cast<UINT>(code)); }

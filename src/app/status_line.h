@@ -11,4 +11,5 @@ struct StatusLine final : RemapReport {
   MainWindowPort& window;
   explicit StatusLine(MainWindowPort& w) : window(w) {}
   void remapChanged(RemapChange change) override;
+  void slotKeyRemapped() override;
 };

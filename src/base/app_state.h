@@ -41,8 +41,9 @@ std::array<KeySlot, 6> makeDefaultSlots();
 // Whether Home holds the health-bar keys down: not yet set before start-up, then released or held.
 enum class HpBarState : std::uint8_t { NotSet, Released, Held };
 
-// What a key stands for, given the chosen keys.
-enum class KeyRole : std::uint8_t { Other, SlotKey, HpBarKey, ChatKey, CancelKey };
+// What a key stands for in the game-only mode, given the chosen keys. Enter and Esc also act on the
+// game's chat line, whatever role they have here (key_roles.h).
+enum class KeyRole : std::uint8_t { Other, SlotKey, HpBarKey };
 
 // The tool acts on the key and swallows it, or the key reaches the window in front as itself.
 enum class KeyRoute : std::uint8_t { None, Pass, Remap };
@@ -55,15 +56,14 @@ struct KeyTable {
   std::array<std::int32_t, 6> slotKeys{};   // each slot's chosen key as a number, slot n at n - 1
 };
 
-// The game-only mode while remapping is on in it.
+// The game-only mode as the program shows it. The hook thread decides the keys from a copy of the
+// table and holds the rest (remap/hook_thread.h); what the program learns of it arrives as news.
 struct GameKeys {
   bool active = false;       // the six keys and Home are taken in the hook, not as hotkeys
-  bool chatPaused = false;
-  void* hook = nullptr;
+  bool chatPaused = false;   // as last shown
+  // Counts the entries into the mode: news that names an earlier entry is stale.
+  std::uint32_t run = 0;
   KeyTable table;
-  // The route a key took at its key-down, kept until its key-up: a swallowed key-down never has
-  // its key-up let through and a passed one never has it swallowed, whatever changed meanwhile.
-  std::array<KeyRoute, 256> held{};
 };
 
 struct AppState {

@@ -1,17 +1,17 @@
 #include "remap/hp_bars.h"
 
-void toggleHpBars(AppState& state, KeyInjector& injector) {
-  if (state.hpBarState == HpBarState::Released) {
+void toggleHpBars(HpBarState& bars, KeyInjector& injector) {
+  if (bars == HpBarState::Released) {
     // Down without a matching up, and no repeats: the keys count as held until the next press.
+    bars = HpBarState::Held;
     injector.send({{hpBarKeyLeft, 0}, {hpBarKeyRight, 0}});
-    state.hpBarState = HpBarState::Held;
-  } else if (state.hpBarState == HpBarState::Held) {
-    releaseHeldHpBars(state, injector);
+  } else if (bars == HpBarState::Held) {
+    releaseHeldHpBars(bars, injector);
   }
 }
 
-void releaseHeldHpBars(AppState& state, KeyInjector& injector) {
-  if (state.hpBarState != HpBarState::Held) return;
+void releaseHeldHpBars(HpBarState& bars, KeyInjector& injector) {
+  if (bars != HpBarState::Held) return;
+  bars = HpBarState::Released;
   injector.send({{hpBarKeyLeft, keyEventKeyUp}, {hpBarKeyRight, keyEventKeyUp}});
-  state.hpBarState = HpBarState::Released;
 }

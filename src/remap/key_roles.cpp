@@ -8,17 +8,10 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// The hook names left and right modifiers apart (160 to 165); a chosen Shift, Ctrl or Alt is the
-// plain code, as the key boxes capture it.
-std::uint32_t plainKey(std::uint32_t vkCode) {
-  if (vkCode >= 160 && vkCode <= 165) return 16 + (vkCode - 160) / 2;
-  return vkCode;
-}
-
 // The first slot whose key this is, among keys a hotkey of today's remapping would hold.
 const KeySlot* slotOfKey(const AppState& state, const KeyTable& table, std::uint32_t vkCode) {
-  const std::int32_t key = static_cast<std::int32_t>(plainKey(vkCode));
-  if (key == homeKey || key == f8Key || injectedByProgram(state, key)) return nullptr;
+  const std::int32_t key = static_cast<std::int32_t>(vkCode);
+  if (key == homeKey || key == f8Key || isModifierKey(vkCode) || injectedByProgram(state, key)) return nullptr;
   for (std::size_t i = 0; i < state.slots.size(); ++i) {
     if (table.slotKeys[i] == key) return &state.slots[i];
   }
@@ -46,6 +39,10 @@ std::int32_t textToInt(const Text& text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+bool isModifierKey(std::uint32_t vkCode) {
+  return (vkCode >= 16 && vkCode <= 18) || vkCode == 91 || vkCode == 92 || (vkCode >= 160 && vkCode <= 165);
+}
+
 bool injectedByProgram(const AppState& state, std::int32_t virtualKey) {
   if (virtualKey == hpBarKeyLeft || virtualKey == hpBarKeyRight) return true;
   for (const KeySlot& slot : state.slots) {
@@ -63,14 +60,8 @@ KeyTable makeKeyTable(const AppState& state) {
     if (vk == static_cast<std::uint32_t>(homeKey)) {
       role = KeyRole::HpBarKey;
     } else if (slot) {
-      // A chosen key comes before Enter and Esc: Enter or Esc chosen for a slot gives its keypad
-      // key, not a pause.
       role = KeyRole::SlotKey;
       table.keypadKeys[vk] = static_cast<std::uint8_t>(slot->targetVk);
-    } else if (vk == enterKey) {
-      role = KeyRole::ChatKey;
-    } else if (vk == escapeKey) {
-      role = KeyRole::CancelKey;
     } else {
       role = KeyRole::Other;
     }

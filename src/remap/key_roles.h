@@ -27,13 +27,26 @@ std::int32_t textToInt(const Text& text);
 // without end, and a chosen "[" would swallow the health-bar toggle's own "[".
 bool injectedByProgram(const AppState& state, std::int32_t virtualKey);
 
+// Shift, Ctrl, Alt and the Windows keys, each side included (the hook reports the sides apart).
+bool isModifierKey(std::uint32_t vkCode);
+
 // The table for the slots as they stand. Each slot's key is its code read with textToInt. In the
-// roles, Home is the health-bar key; a slot key is a chosen key that a hotkey of today's remapping
-// would hold (not F8, Home or a key the tool injects, nor a later slot repeating an earlier one's
-// key), and the hook reports left and right Shift, Ctrl and Alt apart, so a chosen Ctrl takes both;
-// Enter, unless chosen, opens the chat and Esc, unless chosen, cancels it.
+// roles, Home is the health-bar key; a slot key is a chosen key whose hotkey of today's remapping
+// would fire (not F8, Home or a key the tool injects, nor a later slot repeating an earlier one's
+// key). A chosen Shift, Ctrl, Alt or Windows key is no slot key either: the system registers such a
+// key as a hotkey without modifiers but never fires it (seen under Wine 8), so with hotkeys it
+// stays itself, and the hook lets it pass the same way. Enter and Esc chosen for a slot are slot
+// keys; what they also do to the chat line is chatKeyOf's.
 KeyTable makeKeyTable(const AppState& state);
 
 inline KeyRole keyRole(const KeyTable& table, std::uint32_t vkCode) {
   return vkCode < table.roles.size() ? table.roles[vkCode] : KeyRole::Other;
+}
+
+// What a key does to the game's chat line, whatever slot holds it: Enter (the keypad's too, which
+// the hook reports with the same code) opens it and sends it, Esc cancels it.
+enum class ChatKey : std::uint8_t { None, Enter, Escape };
+
+inline ChatKey chatKeyOf(std::uint32_t vkCode) {
+  return vkCode == enterKey ? ChatKey::Enter : vkCode == escapeKey ? ChatKey::Escape : ChatKey::None;
 }

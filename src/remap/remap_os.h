@@ -4,10 +4,11 @@
 // the system. Window, procedure and hook handles travel as opaque pointers.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
+#include "base/app_state.h"
 #include "base/text.h"
 
-struct AppState;
 struct HotkeyRegistry;
 struct RemapEngine;
 
@@ -44,23 +45,74 @@ struct KeyInjector {
 // What the system says while a key event is decided.
 struct Desktop {
   virtual ~Desktop() = default;
-  // Whether the system counts the key as down (GetAsyncKeyState).
+  // Whether the system counts the key as down (GetAsyncKeyState): inside a low-level hook, the
+  // state from before the event.
   virtual bool keyIsDown(std::uint8_t virtualKey) = 0;
   // The class of the root owner of the window in front; empty when no window is in front.
   virtual Text foregroundOwnerClass() = 0;
+  // The caption the system keeps for that window (read without asking its owner); empty when none.
+  virtual std::u16string foregroundOwnerTitle() = 0;
 };
 
-// The two low-level keyboard hooks. Each procedure is handed what it decides from as it is
-// installed.
+// The game's input method, as last read from outside the game: whether a letter typed now would
+// start a composition (open, in its native mode), or not, or nothing could be read.
+enum class GameInputMethod : std::uint8_t { Unknown, Plain, Composes };
+
+// What the hook thread tells the program; posted, never waited for.
+enum class KeyboardNews : std::uint8_t { ChatPauseBegun, ChatPauseEnded, SlotKeyRemapped };
+
+// The program's side of the two low-level keyboard hooks. Both live on a thread of their own that
+// decides every key from its own copy of what it needs; each call here hands that thread what it
+// needs, or takes it back, and returns once the thread has done it.
 struct KeyboardHooks {
   virtual ~KeyboardHooks() = default;
   // The Windows-key blocker's hook, which keeps each record in the state's hookRecord; null when
-  // the system refuses it.
+  // the system refuses it. The handle stays the blocker's name while the thread reinstalls it.
   virtual void* installKeyboardHook(AppState& state) = 0;
+  // The blocker's hook by that name; any other handle, null included, goes to the system as it is.
   virtual bool removeKeyboardHook(void* hook) = 0;
-  // The game-only mode's hook, which routes every key event through the engine (key_router.h);
-  // null when the system refuses it. Removed with removeKeyboardHook.
-  virtual void* installGameKeyHook(const RemapEngine& engine) = 0;
+  // The game-only mode's hook, in front of the blocker's, deciding from this table and holding the
+  // health-bar keys from this state on; its news go to the engine (key_taking.h). False when the
+  // system refuses it.
+  virtual bool enterGameOnly(const RemapEngine& engine, const KeyTable& table, HpBarState bars, std::uint32_t run) = 0;
+  // The hook removed; gives back the health-bar state, the keys still held if they were.
+  virtual HpBarState leaveGameOnly() = 0;
+  // Every key-down's decision forgotten: its key-up may have gone where no hook saw it.
+  virtual void clearHeldKeys() = 0;
+  // While a chat pause runs, the game's input method is read from time to time for the hook.
+  virtual void followGameInputMethod(bool on) = 0;
+  // On the way out: no hook of the program is left, and the thread writes nothing more.
+  virtual void removeAllHooks() = 0;
+};
+
+// The two hooks' kinds, in the order they are installed: the game-only hook stays in front.
+enum class HookKind : std::uint8_t { Blocker, GameKeys };
+
+// The system as the hook thread reaches it, beyond keys and the desktop. All of it runs on that
+// thread; none of it waits for the program's window.
+struct HookThreadOs {
+  virtual ~HookThreadOs() = default;
+  // SetWindowsHookEx on this thread with the kind's procedure; null when refused.
+  virtual void* setHook(HookKind kind) = 0;
+  virtual bool unhook(void* hook) = 0;
+  // The periodic check of the hooks every so many milliseconds; 0 stops it and any verdict due.
+  virtual void checkEvery(std::uint32_t milliseconds) = 0;
+  // The self-test's verdict, once, after so many milliseconds.
+  virtual void judgeAfter(std::uint32_t milliseconds) = 0;
+  // GetLastInputInfo: the tick of the last input the system took from any device.
+  virtual std::uint32_t lastInputTick() = 0;
+  virtual std::uint32_t tickNow() = 0;
+  // A key-up of the reserved key 255 carrying the marker, which only the thread's own hooks know.
+  virtual void injectSelfTest(std::uintptr_t marker) = 0;
+  // Posted to the program, with the entry into the game-only mode it belongs to.
+  virtual void tell(KeyboardNews news, std::uint32_t run) = 0;
+};
+
+// Every service the hook thread uses.
+struct HookPorts {
+  HookThreadOs& os;
+  KeyInjector& injector;
+  Desktop& desktop;
 };
 
 // Every service remapping uses, one port per job: the system's (systemRemapOs), or a test's.

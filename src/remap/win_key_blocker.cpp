@@ -6,9 +6,9 @@ void applyBlocker(AppState& state, MainWindowPort& window, KeyboardHooks& hooks)
   if (!window.checked(Control::winKeyBox)) hooks.removeKeyboardHook(state.keyboardHook);
 }
 
-bool blockerDropsEvent(AppState& state, int code, std::uintptr_t /*message*/, const HookRecord& event) {
+bool blockerDropsEvent(HookRecord* record, int code, std::uintptr_t /*message*/, const HookRecord& event) {
   // Anything but HC_ACTION is for the next hook alone.
   if (code != 0) return false;
-  if (state.hookRecord) *state.hookRecord = event;
+  if (record) *record = event;
   return event.vkCode == leftWindowsKey;
 }

@@ -21,8 +21,12 @@
 //   probe keys VK...                   "VK=1" for each key the system counts as down, "VK=0" else
 //   probe front                        hwnd= of the window the system has in front (0 for none)
 //   probe wait-window SECONDS          waits until the main window exists
+//   probe suspend                      suspends the thread of the main window (the tool's window thread,
+//                                      as a dialog or a page's scripts would keep it busy), prints
+//                                      "suspended", and resumes it when a line or the end of standard
+//                                      input comes, then prints "resumed"
 //   probe serve                        stays running: prints "ready", then runs one command a line from
-//                                      standard input (any of the above but hold), each followed by
+//                                      standard input (any of the above but hold and suspend), each followed by
 //                                      "end CODE"; until the end of standard input
 //   probe wake MILLISECONDS            (serve only) from now on posts WM_NULL to the main window every
 //                                      MILLISECONDS while it exists; 0 stops
@@ -212,6 +216,22 @@ int runCommand(int argc, char** argv, bool serving) {
     return 1;
   }
 
+  if (command == "suspend") {
+    if (serving) return 2;  // it reads standard input itself
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr));
+    if (!thread || SuspendThread(thread) == static_cast<DWORD>(-1)) {
+      std::printf("not-suspended error=%lu\n", static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+    std::printf("suspended\n");
+    std::fflush(stdout);
+    char line[16];
+    std::fgets(line, sizeof line, stdin);
+    ResumeThread(thread);
+    CloseHandle(thread);
+    std::printf("resumed\n");
+    return 0;
+  }
   if (command == "window") {
     char cls[128] = {};
     GetClassNameA(main, cls, sizeof cls);

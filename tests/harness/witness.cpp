@@ -1,10 +1,11 @@
 // Stands in for the game: one window that logs every key message it receives, and a low-level
 // keyboard hook that logs every key event on the desktop in its raw order, with times.
 //
-//   witness LOGFILE [CLASS [X Y]]
+//   witness LOGFILE [CLASS [X Y [TITLE]]]
 //
 // CLASS names the window's class (TavrikWitness unless given; "Warcraft III" stands in for the
-// game itself), X Y its top-left corner (20 20 unless given), so two witnesses can stand side by side.
+// game itself), X Y its top-left corner (20 20 unless given), so two witnesses can stand side by
+// side, TITLE its caption ("witness" unless given).
 //
 // Log lines (flushed one by one):
 //   ready hwnd=H x11=X
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
   RegisterClassA(&cls);
   const int left = argc > 4 ? std::atoi(argv[3]) : 20;
   const int top = argc > 4 ? std::atoi(argv[4]) : 20;
-  HWND window = CreateWindowExA(0, cls.lpszClassName, "witness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, left, top, 260, 120,
+  const char* title = argc > 5 ? argv[5] : "witness";
+  HWND window = CreateWindowExA(0, cls.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, left, top, 260, 120,
                                 nullptr, nullptr, cls.hInstance, nullptr);
   if (!window) return 1;
   hook = SetWindowsHookExA(WH_KEYBOARD_LL, lowLevel, GetModuleHandleA(nullptr), 0);

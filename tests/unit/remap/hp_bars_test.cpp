@@ -26,7 +26,7 @@ TEST_P(ToggleHpBarsTest, Holds219And221OrLetsThemGoIn219First) {
   AppState state;
   FakeRemapOs os;
   state.hpBarState = GetParam().before;
-  toggleHpBars(state, os);
+  toggleHpBars(state.hpBarState, os);
   EXPECT_EQ(os.calls, GetParam().calls);
   EXPECT_EQ(state.hpBarState, GetParam().after);
 }
@@ -61,7 +61,7 @@ TEST_P(ReleaseHeldHpBarsTest, LetsGoOnlyOfKeysTheProgramHolds) {
   AppState state;
   FakeRemapOs os;
   state.hpBarState = GetParam().state;
-  releaseHeldHpBars(state, os);
+  releaseHeldHpBars(state.hpBarState, os);
   EXPECT_EQ(os.calls, GetParam().calls);
   EXPECT_NE(state.hpBarState, held);
 }
@@ -85,7 +85,7 @@ struct ExitSteps final : LifecycleSteps {
   void saveSettings() override {}
   void openExitPage() override {}
   void removeTrayIcon() override {}
-  void releaseHeldKeys() override { releaseHeldHpBars(state, os); }
+  void releaseHeldKeys() override { releaseHeldHpBars(state.hpBarState, os); }
   void stopEvents() override {}
   void uninitialiseOle() override {}
   void exitProcess(int code) override { os.calls.push_back("exit " + std::to_string(code)); }
@@ -98,7 +98,7 @@ TEST(ReleaseHeldHpBarsOnExit, EveryRoadOutReleasesHeldKeysBeforeTheProcessEnds) 
     ExitSteps steps(state, os);
     state.hookRecord = new HookRecord{};
     state.hpBarState = HpBarState::Released;
-    toggleHpBars(state, os);
+    toggleHpBars(state.hpBarState, os);
     os.calls.clear();
     road(state, steps);
     EXPECT_EQ(os.calls, (Calls{"up 219", "up 221", "exit 0"}));

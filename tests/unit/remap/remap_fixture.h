@@ -36,11 +36,13 @@ struct LoggingWindow : FakeMainWindow {
 struct ReportedChanges final : RemapReport {
   StatusLine line;
   std::vector<RemapChange> changes;
+  int slotKeysRemapped = 0;
   explicit ReportedChanges(MainWindowPort& window) : line(window) {}
   void remapChanged(RemapChange change) override {
     changes.push_back(change);
     line.remapChanged(change);
   }
+  void slotKeyRemapped() override { ++slotKeysRemapped; }
 };
 
 class RemapTest : public ::testing::Test {

@@ -26,12 +26,10 @@ class BlockerDecisionTest : public ::testing::TestWithParam<std::tuple<KeyCase, 
 
 TEST_P(BlockerDecisionTest, DropsTheLeftWindowsKeyOnlyWhateverTheMessage) {
   const KeyCase key = std::get<0>(GetParam());
-  AppState state;
   HookRecord record{};
-  state.hookRecord = &record;
   // Flags of an injected key-up with Alt held: not looked at.
   const HookRecord event{key.vkCode, 0x5B, 0x10 | 0x20 | 0x80, 123456, 77};
-  EXPECT_EQ(blockerDropsEvent(state, 0, std::get<1>(GetParam()), event), key.dropped);
+  EXPECT_EQ(blockerDropsEvent(&record, 0, std::get<1>(GetParam()), event), key.dropped);
   EXPECT_EQ(record.vkCode, key.vkCode);
   EXPECT_EQ(record.time, 123456u);
   EXPECT_EQ(record.extraInfo, 77u);
@@ -44,18 +42,15 @@ INSTANTIATE_TEST_SUITE_P(Events, BlockerDecisionTest,
                                             ::testing::ValuesIn(messages)));
 
 TEST(BlockerDecision, LeavesEventsThatAreNotForActionToTheNextHook) {
-  AppState state;
   HookRecord record{};
-  state.hookRecord = &record;
   for (int code : {1, 3, -1}) {
-    EXPECT_FALSE(blockerDropsEvent(state, code, 0x100, HookRecord{91, 0, 0, 0, 0})) << "code " << code;
+    EXPECT_FALSE(blockerDropsEvent(&record, code, 0x100, HookRecord{91, 0, 0, 0, 0})) << "code " << code;
   }
   EXPECT_EQ(record.vkCode, 0u);
 }
 
 TEST(BlockerDecision, StillDecidesWithoutARecordBuffer) {
-  AppState state;
-  EXPECT_TRUE(blockerDropsEvent(state, 0, 0x100, HookRecord{91, 0, 0, 0, 0}));
+  EXPECT_TRUE(blockerDropsEvent(nullptr, 0, 0x100, HookRecord{91, 0, 0, 0, 0}));
 }
 
 class ApplyBlockerTest : public ::testing::Test {
