@@ -22,8 +22,14 @@ TrayRecord trayRecord(TrayAction action, void* window, void* icon, const Text& t
   return record;
 }
 
+TrayBalloon trayBalloon(void* window, const Balloon& balloon, bool quiet) {
+  return TrayBalloon{window, trayIconId, balloon.title, balloon.text, balloonMilliseconds,
+                     balloonWarningIcon | (quiet ? balloonNoSound : 0)};
+}
+
 int trayEventOf(std::intptr_t lParam) {
   switch (lParam) {
+    case 0x0405: return trayBalloonClick;  // NIN_BALLOONUSERCLICK
     case 0x0202: return trayLeftClick;    // WM_LBUTTONUP
     case 0x0203: return trayDoubleClick;  // WM_LBUTTONDBLCLK
     case 0x0205:                          // WM_RBUTTONUP
@@ -91,6 +97,11 @@ void removeTrayIcon(TrayIcon& tray, TrayShell& shell) {
   shell.notify(TrayAction::Delete, trayRecord(TrayAction::Delete, tray.window, nullptr, Text()));
   shell.destroyIcon(tray.shown);
   tray.shown = nullptr;
+}
+
+void showTrayBalloon(TrayIcon& tray, TrayShell& shell, const Balloon& balloon, bool quiet) {
+  if (!tray.shown) return;
+  shell.showBalloon(trayBalloon(tray.window, balloon, quiet));
 }
 
 void restoreTrayIcon(TrayIcon& tray, TrayShell& shell) {

@@ -12,7 +12,15 @@ void actOn(const RemapEngine& engine, KeyRole role, std::uint32_t vkCode) {
     toggleHpBars(engine.state, engine.os.injector);
   } else if (role == KeyRole::SlotKey) {
     injectKeyPress(engine.os.injector, engine.state.gameKeys.table.keypadKeys[vkCode]);
+    engine.report.slotKeyRemapped();
   }
+}
+
+// After the injection, never before it: whatever the program does with the report cannot delay
+// the key.
+void remapSlot(const RemapEngine& engine, const KeySlot& slot) {
+  injectKeyPress(engine.os.injector, slot.targetVk);
+  engine.report.slotKeyRemapped();
 }
 
 }  // namespace
@@ -23,13 +31,13 @@ void onHotkey(const RemapEngine& engine, std::int32_t id) {
   AppState& state = engine.state;
   // Separate tests, not a chain: after F8 switches on, the slots already hold the identifiers
   // just handed out, none of which equals the one that fired.
-  if (id == state.slot(1).hotkeyId) injectKeyPress(engine.os.injector, state.slot(1).targetVk);
-  if (id == state.slot(2).hotkeyId) injectKeyPress(engine.os.injector, state.slot(2).targetVk);
+  if (id == state.slot(1).hotkeyId) remapSlot(engine, state.slot(1));
+  if (id == state.slot(2).hotkeyId) remapSlot(engine, state.slot(2));
   if (id == state.toggleHotkeyId) toggleRemap(engine);
-  if (id == state.slot(3).hotkeyId) injectKeyPress(engine.os.injector, state.slot(3).targetVk);
-  if (id == state.slot(4).hotkeyId) injectKeyPress(engine.os.injector, state.slot(4).targetVk);
-  if (id == state.slot(5).hotkeyId) injectKeyPress(engine.os.injector, state.slot(5).targetVk);
-  if (id == state.slot(6).hotkeyId) injectKeyPress(engine.os.injector, state.slot(6).targetVk);
+  if (id == state.slot(3).hotkeyId) remapSlot(engine, state.slot(3));
+  if (id == state.slot(4).hotkeyId) remapSlot(engine, state.slot(4));
+  if (id == state.slot(5).hotkeyId) remapSlot(engine, state.slot(5));
+  if (id == state.slot(6).hotkeyId) remapSlot(engine, state.slot(6));
   if (id == state.hpBarHotkeyId) toggleHpBars(state, engine.os.injector);
 }
 

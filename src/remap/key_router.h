@@ -3,7 +3,7 @@
 // event that the game-only hook sees. Each decides from what was made beforehand (the slots'
 // identifiers, the key table) and acts at once: it injects a slot's keypad key, toggles the health
 // bars, switches remapping or lets the key pass. A chat pause's beginning and end are reported
-// (remap_report.h), never shown from here.
+// (remap_report.h), never shown from here, and so is each slot key turned into its keypad key.
 #include <cstdint>
 
 #include "remap/remap_engine.h"

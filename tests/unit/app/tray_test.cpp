@@ -81,6 +81,9 @@ TEST(TrayCallback, MapsTheShellsMouseMessagesToTrayEvents) {
       {0x0208, 0},
       {0x0209, 0},
       {0x0400, 0},  // NIN_SELECT
+      {0x0405, 4},  // NIN_BALLOONUSERCLICK: the player clicked the icon's balloon
+      {0x0402, 0},  // NIN_BALLOONSHOW
+      {0x0404, 0},  // NIN_BALLOONTIMEOUT
       {0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(trayEventOf(c.lParam), c.event) << std::hex << c.lParam;
@@ -145,6 +148,29 @@ TEST_F(Tray, ANewNotificationAreaGetsNoIconAfterItWasRemoved) {
   removeTrayIcon(tray, shell);
   restoreTrayIcon(tray, shell);
   EXPECT_EQ(shell.calls, (Strings{"makeIcon 16", "add 16", "delete 0", "destroyIcon 16"}));
+}
+
+TEST_F(Tray, ABalloonGoesOverTheIconShownAsAWarningThatSaysNothingAboutSoundUnlessQuiet) {
+  showTrayIcon(tray, shell, image, trayTip());
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, false);
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, true);
+  ASSERT_EQ(shell.balloons.size(), 2u);
+  const TrayBalloon& loud = shell.balloons[0];
+  EXPECT_EQ(loud.hWnd, &window);
+  EXPECT_EQ(loud.uID, trayIconId);
+  EXPECT_EQ(loud.title, "标题");
+  EXPECT_EQ(loud.text, "文字。");
+  EXPECT_EQ(loud.infoFlags, 0x2u);  // NIIF_WARNING
+  EXPECT_EQ(loud.timeout, 10000u);
+  EXPECT_EQ(shell.balloons[1].infoFlags, 0x12u);  // and NIIF_NOSOUND
+}
+
+TEST_F(Tray, NoBalloonWithoutAnIcon) {
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, false);
+  showTrayIcon(tray, shell, image, trayTip());
+  removeTrayIcon(tray, shell);
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, false);
+  EXPECT_TRUE(shell.balloons.empty());
 }
 
 // A 32 x 32 and a 16 x 16 picture, in that order, as an icon file's directory describes them.
