@@ -19,6 +19,14 @@
 //                                      "held", and closes it when a line or the end of standard input comes
 //   probe foreground [HWND]            SetForegroundWindow on any top-level window (the tool's without HWND)
 //   probe keys VK...                   "VK=1" for each key the system counts as down, "VK=0" else
+//   probe hold-hotkey VK...            registers each key as a hotkey without modifiers, as another
+//                                      program can, prints "held VK" or "refused VK error=N" for each,
+//                                      then "ready", and lets them go when a line or the end of
+//                                      standard input comes
+//   probe tray                         Wine's own tray window (no X tray): "icon rect=X,Y,W,H" per
+//                                      icon, on the screen; then each visible top-level tooltip,
+//                                      "tip balloon=0|1 pid=N rect=... wtext=HEX" (a balloon is one)
+//   probe thread                       the main window's thread and process ids: "tid=N pid=N"
 #include <windows.h>
 #include <commctrl.h>
 
@@ -152,6 +160,47 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (command == "hold-hotkey") {
+    for (int i = 2; i < argc; ++i) {
+      const int vk = static_cast<int>(number(argc, argv, i));
+      if (RegisterHotKey(nullptr, i, 0, static_cast<UINT>(vk))) {
+        std::printf("held %d\n", vk);
+      } else {
+        std::printf("refused %d error=%lu\n", vk, static_cast<unsigned long>(GetLastError()));
+      }
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    std::fgets(line, sizeof line, stdin);
+    return 0;
+  }
+
+  if (command == "tray") {
+    // Wine 8 without an X tray draws its own: one child window per icon.
+    HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+    for (HWND icon = tray ? GetWindow(tray, GW_CHILD) : nullptr; icon; icon = GetWindow(icon, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(icon)) continue;
+      RECT r;
+      GetWindowRect(icon, &r);
+      std::printf("icon rect=%ld,%ld,%ld,%ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      char cls[64] = {};
+      GetClassNameA(h, cls, sizeof cls);
+      if (std::strcmp(cls, "tooltips_class32") != 0 || !IsWindowVisible(h)) continue;
+      DWORD pid = 0;
+      GetWindowThreadProcessId(h, &pid);
+      RECT r;
+      GetWindowRect(h, &r);
+      std::printf("tip balloon=%d pid=%lu rect=%ld,%ld,%ld,%ld wtext=", (GetWindowLongA(h, GWL_STYLE) & TTS_BALLOON) ? 1 : 0,
+                  static_cast<unsigned long>(pid), r.left, r.top, r.right - r.left, r.bottom - r.top);
+      printWideHex(wideWindowText(h));
+      std::printf("\n");
+    }
+    return 0;
+  }
+
   if (command == "dialog" || command == "answer") {
     HWND box = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
     if (!box) {
@@ -228,6 +277,12 @@ int main(int argc, char** argv) {
   }
   if (command == "controls") {
     EnumChildWindows(main, printChild, reinterpret_cast<LPARAM>(main));
+    return 0;
+  }
+  if (command == "thread") {
+    DWORD pid = 0;
+    const DWORD tid = GetWindowThreadProcessId(main, &pid);
+    std::printf("tid=%lu pid=%lu\n", static_cast<unsigned long>(tid), static_cast<unsigned long>(pid));
     return 0;
   }
   if (command == "click" || command == "sendto" || command == "focus") {
