@@ -3,7 +3,9 @@ copy forward and ends; the option 托盘图标和提示音显示改键状态 sho
 icon's picture (read from the screen, where Wine draws its own tray) and marks each change with a
 sound (recorded by a winmm.dll of our own beside the exe, chosen for the tool alone); keys another
 program holds are told in a balloon of the tray icon (read back from Wine's balloon window) and on
-the status line. The steps run in order; the first three share one run folder."""
+the status line. The steps run in order; the first three share one run folder. Pictures of the tray
+icon in each state and of the balloons go to build/screenshots/state/ as the steps see them
+(scripts/screenshots --state --docs puts them in docs/ for the README)."""
 
 import os
 import re
@@ -31,6 +33,33 @@ SOUND_ON, SOUND_OFF, SOUND_PAUSE = 201, 202, 203
 PLAY_FLAGS = 0x40007  # SND_RESOURCE | SND_ASYNC | SND_NODEFAULT
 
 WARNING_BACKGROUND = (255, 214, 153)
+
+SHOTS = os.path.join(os.path.dirname(BUILD), "screenshots", "state")
+
+
+def save_picture(name, x, y, w, h, zoom=1):
+    """A part of the screen as build/screenshots/state/NAME.png, without time chunks."""
+    os.makedirs(SHOTS, exist_ok=True)
+    subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-scale", f"{zoom * 100}%",
+                    "-define", "png:exclude-chunks=date,time", os.path.join(SHOTS, f"{name}.png")],
+                   env=ENV, check=True, timeout=60)
+
+
+def save_tray_picture(name):
+    icons, _, _ = tray()
+    save_picture(name, *icons[0], zoom=4)
+
+
+def save_balloon_picture(name):
+    """The balloon with the tray icon above it."""
+    code, out = probe("tray")
+    for line in out.splitlines():
+        fields = _fields(line)
+        if line.startswith("tip ") and fields["balloon"] == "1":
+            x, y, w, h = (int(v) for v in fields["rect"].split(","))
+            top = min(y, tray()[0][0][1])
+            save_picture(name, min(x, 0), top, x + w - min(x, 0), y + h - top)
+            return
 
 
 def tray():
@@ -173,13 +202,16 @@ class StateAndNotices(unittest.TestCase):
         self.assertEqual(box.checked, 0)
         plain = wait_for(tray_mark, 90, 0.3, what="the tray icon without a balloon")
         self.assertNotIn(plain, (GREY, GREEN, AMBER), "the window's icon has no state mark")
+        save_tray_picture("tray-option-off")
 
         tool.click("选择框4")
         wait_for(lambda: tool.control("选择框4").checked == 1, 30, what="选择框4 checked")
         wait_mark(GREY, "off")
+        save_tray_picture("tray-off")
         tool.key("F8")
         tool.wait_wide_text("标签8", ON)
         wait_mark(GREEN, "on")
+        save_tray_picture("tray-on")
         tool.key("F8")
         tool.wait_wide_text("标签8", OFF)
         wait_mark(GREY, "off")
@@ -195,6 +227,7 @@ class StateAndNotices(unittest.TestCase):
             tool.key("Return")
             tool.wait_wide_text("标签8", PAUSED)
             wait_mark(AMBER, "the chat pause")
+            save_tray_picture("tray-paused")
             tool.key("Return")
             tool.wait_wide_text("标签8", ON)
             wait_mark(GREEN, "on after the pause")
@@ -255,12 +288,14 @@ class StateAndNotices(unittest.TestCase):
         with HeldHotkeys(119, 36, 81):
             tool = type(self).tool = Tool(run_dir).start()
             wait_balloon("F8键被其他程序占用，按F8不能开关改键。Home键被其他程序占用，按Home不能显血。")
+            save_balloon_picture("balloon-start-up")
             self.assertEqual(tool.wide_text("标签8"), "F8和Home被占用")
 
             # F8 is held: 按钮3 switches remapping on, and Q, chosen for slot 1, is refused.
             tool.select_page(2)
             tool.click("按钮3")
             wait_balloon("Q键被其他程序占用，按下不会改键。")
+            save_balloon_picture("balloon-slot-key")
             tool.wait_wide_text("标签8", "Q键被占用")
             box = tool.control("编辑框1")
             self.assertEqual(box.wide, "Q键")
