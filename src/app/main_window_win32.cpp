@@ -331,6 +331,7 @@ void Win32MainWindow::onDpiChanged(int dpi, const RECT* suggested) {
   WindowFonts previous = std::move(fonts_);
   fonts_ = windowFontsAt(dpi_, systemDpi(), textsOfTheWindow());
   layOutControls();
+  refitWarningTips();
   previous = WindowFonts();
   setWindowIcon();
   if (suggested) {
@@ -690,6 +691,29 @@ int Win32MainWindow::width(Control c) {
   return client.right - client.left;
 }
 
+// A control's rectangle in its parent's client area.
+static RECT placeOnParent(HWND h) {
+  RECT place;
+  GetWindowRect(h, &place);
+  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+// At a new DPI the boxes moved and the window's font changed: the tips follow both.
+void Win32MainWindow::refitWarningTips() {
+  if (!warningTips_) return;
+  SendMessageW(warningTips_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.gui), FALSE);
+  for (int i = 0; i < controlCount; ++i) {
+    if (!warned_[i] || !controls_[i]) continue;
+    TTTOOLINFOW onParent = {};
+    onParent.cbSize = TTTOOLINFOW_V1_SIZE;
+    onParent.hwnd = GetParent(controls_[i]);
+    onParent.uId = static_cast<UINT_PTR>(controlId(static_cast<Control>(i)));
+    onParent.rect = placeOnParent(controls_[i]);
+    SendMessageW(warningTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&onParent));
+  }
+}
+
 void Win32MainWindow::setWarning(Control c, const Text& reason) {
   HWND h = control(c);
   if (!h) return;
@@ -698,7 +722,7 @@ void Win32MainWindow::setWarning(Control c, const Text& reason) {
     warningTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
     // The tip draws the reason in the window's own font, which holds its glyphs.
-    if (warningTips_) SendMessageW(warningTips_, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont_), FALSE);
+    if (warningTips_) SendMessageW(warningTips_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.gui), FALSE);
   }
   warned_[controlIndex(c)] = !reason.empty();
   InvalidateRect(h, nullptr, TRUE);
@@ -707,9 +731,7 @@ void Win32MainWindow::setWarning(Control c, const Text& reason) {
   // while it is disabled (remapping on), when the mouse's messages go to the parent instead.
   std::wstring tip = screenText(reason);
   HWND parent = GetParent(h);
-  RECT place;
-  GetWindowRect(h, &place);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  const RECT place = placeOnParent(h);
   TTTOOLINFOW onBox = {};
   onBox.cbSize = TTTOOLINFOW_V1_SIZE;
   onBox.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

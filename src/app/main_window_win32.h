@@ -88,6 +88,7 @@ class Win32MainWindow final : public MainWindowPort {
 
  private:
   static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
+  void refitWarningTips();
   static LRESULT CALLBACK containerProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK sinkProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK linkProc(HWND, UINT, WPARAM, LPARAM);

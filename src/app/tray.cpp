@@ -66,7 +66,9 @@ bool pickIconImage(const Bytes& iconFile, int wantedWidth, IconImageSlice& slice
     const std::size_t offset = readLittle(iconFile, entry + 12, 4);
     if (size == 0 || offset > iconFile.size() || size > iconFile.size() - offset) return false;
     const int distance = width > wantedWidth ? width - wantedWidth : wantedWidth - width;
-    if (!found || distance < bestDistance) {
+    // Of two pictures equally close, the larger: scaled down it keeps its lines, where the smaller
+    // scaled up turns blocky (the tray's 24 pixels at 144 DPI lie between 16 and 32).
+    if (!found || distance < bestDistance || (distance == bestDistance && width > slice.width)) {
       found = true;
       bestDistance = distance;
       slice = IconImageSlice{offset, size, width, height};

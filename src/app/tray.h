@@ -58,7 +58,7 @@ struct IconImageSlice {
   int height;
 };
 
-// The picture of an icon file closest to the wanted width (the first of equals); false when
+// The picture of an icon file closest to the wanted width (the larger of two equally close); false when
 // the bytes are no icon file or a picture lies outside them.
 bool pickIconImage(const Bytes& iconFile, int wantedWidth, IconImageSlice& slice);
 

@@ -173,8 +173,9 @@ TEST_F(Tray, NoBalloonWithoutAnIcon) {
   EXPECT_TRUE(shell.balloons.empty());
 }
 
-// A 32 x 32 and a 16 x 16 picture, in that order, as an icon file's directory describes them.
-Bytes iconFileWith(std::size_t firstSize, std::size_t secondSize) {
+// A 32 x 32 and a 16 x 16 picture, in that order (or the other with smallFirst), as an icon file's
+// directory describes them.
+Bytes iconFileWith(std::size_t firstSize, std::size_t secondSize, bool smallFirst = false) {
   Bytes file = {0, 0, 1, 0, 2, 0};
   auto entry = [&file](std::uint8_t width, std::size_t size, std::size_t offset) {
     const std::uint8_t e[16] = {width, width, 0, 0, 1, 0, 32, 0,
@@ -182,8 +183,8 @@ Bytes iconFileWith(std::size_t firstSize, std::size_t secondSize) {
                                 static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8), 0, 0};
     file.insert(file.end(), e, e + 16);
   };
-  entry(32, firstSize, 38);
-  entry(16, secondSize, 38 + firstSize);
+  entry(smallFirst ? 16 : 32, firstSize, 38);
+  entry(smallFirst ? 32 : 16, secondSize, 38 + firstSize);
   file.resize(38 + firstSize + secondSize, 0xAB);
   return file;
 }
@@ -199,7 +200,10 @@ TEST(IconImage, PicksThePictureClosestToTheWantedWidth) {
   EXPECT_EQ(slice.offset, 38u);
   EXPECT_EQ(slice.width, 32);
   ASSERT_TRUE(pickIconImage(file, 24, slice));
-  EXPECT_EQ(slice.width, 32) << "the first of equally close pictures";
+  EXPECT_EQ(slice.width, 32) << "the larger of equally close pictures";
+  ASSERT_TRUE(pickIconImage(iconFileWith(50, 100, true), 24, slice));
+  EXPECT_EQ(slice.width, 32) << "the larger of equally close pictures, listed second";
+  EXPECT_EQ(slice.offset, 88u);
 }
 
 TEST(IconImage, RefusesWhatIsNoIconFile) {
