@@ -40,9 +40,13 @@ SHOTS = os.path.join(os.path.dirname(BUILD), "screenshots", "state")
 def save_picture(name, x, y, w, h, zoom=1):
     """A part of the screen as build/screenshots/state/NAME.png, without time chunks."""
     os.makedirs(SHOTS, exist_ok=True)
-    subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-scale", f"{zoom * 100}%",
-                    "-define", "png:exclude-chunks=date,time", os.path.join(SHOTS, f"{name}.png")],
-                   env=ENV, check=True, timeout=60)
+    path = os.path.join(SHOTS, f"{name}.png")
+    subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                    "-define", "png:exclude-chunks=date,time", path], env=ENV, check=True, timeout=60)
+    if zoom > 1:
+        # import takes no -scale: a small picture is enlarged afterwards, pixel by pixel.
+        subprocess.run(["convert", path, "-scale", f"{zoom * 100}%", "-define", "png:exclude-chunks=date,time", path],
+                       check=True, timeout=60)
 
 
 def save_tray_picture(name):
