@@ -1,6 +1,7 @@
 #include "app/key_notices.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -40,7 +41,7 @@ bool contains(const std::vector<RefusedKey>& refused, KeyJob job) {
 
 Text noticeTexts() {
   Text all = "F8键Home键被其他程序占用，按F8不能开关改键。按Home不能显血。按下不会改键。、重复，只改成用来开关改键用来显血"
-             "，不能再用来改键。被占用不能改键和个键不能用";
+             "，不能再用来改键。个键被占用和";
   for (const SlotDefaults& slot : slotDefaults()) all += slot.defaultKeyName;
   return all;
 }
@@ -79,20 +80,13 @@ Balloon refusalBalloon(const std::vector<RefusedKey>& refused, MainWindowPort& w
 }
 
 Text refusalStatus(const std::vector<RefusedKey>& refused, MainWindowPort& window, const AppState& state) {
-  if (refused.empty()) return Text();
-  if (refused.size() == 1) {
-    const RefusedKey& key = refused.front();
-    const Text name = refusedKeyName(key, window, state);
-    switch (key.why) {
-      case Refusal::HeldElsewhere: return name + "被占用";
-      case Refusal::RepeatsSlot: return name + "重复";
-      case Refusal::ToolKey: return name + "不能改键";
-    }
-  }
-  if (refused.size() == 2 && contains(refused, KeyJob::Switch) && contains(refused, KeyJob::HpBars)) {
-    return "F8和Home被占用";
-  }
-  return std::to_string(refused.size()) + "个键不能用";
+  std::vector<RefusedKey> held;
+  std::copy_if(refused.begin(), refused.end(), std::back_inserter(held),
+               [](const RefusedKey& k) { return k.why == Refusal::HeldElsewhere; });
+  if (held.empty()) return Text();
+  if (held.size() == 1) return refusedKeyName(held.front(), window, state) + "被占用";
+  if (held.size() == 2 && contains(held, KeyJob::Switch) && contains(held, KeyJob::HpBars)) return "F8和Home被占用";
+  return std::to_string(held.size()) + "个键被占用";
 }
 
 bool textFits(MainWindowPort& window, Control c, const Text& text) { return window.textWidth(c, text) <= window.width(c); }
@@ -120,7 +114,7 @@ void KeyNotices::keysRefused(KeysTaken when, const std::vector<RefusedKey>& refu
   }
   if (refused.empty()) return;
   const Text status = refusalStatus(refused, window, state);
-  if (textFits(window, Control::statusLine, status)) window.setText(Control::statusLine, status);
+  if (!status.empty() && textFits(window, Control::statusLine, status)) window.setText(Control::statusLine, status);
   if (tell) balloons.showBalloon(refusalBalloon(refused, window, state));
 }
 

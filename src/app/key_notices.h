@@ -31,7 +31,9 @@ Text refusalSentence(const RefusedKey& key, MainWindowPort& window, const AppSta
 // the others one sentence each; F8 and Home first.
 Balloon refusalBalloon(const std::vector<RefusedKey>& refused, MainWindowPort& window, const AppState& state);
 
-// The status line's short form: "F8键被占用", "Q键重复", "F8和Home被占用", "3个键不能用".
+// The status line's short form of the keys another program holds: "F8键被占用", "F8和Home被占用",
+// "3个键被占用"; empty when none is held. A key the player chose twice, or F8 or Home chosen for a
+// slot, is told by the balloon and the box alone: the line keeps remapping's state then.
 Text refusalStatus(const std::vector<RefusedKey>& refused, MainWindowPort& window, const AppState& state);
 
 // Every fixed piece of what the status line and the key boxes' tips may say, for the window's choice

@@ -50,14 +50,14 @@ const BalloonCase balloonCases[] = {
      "F8键被其他程序占用，按F8不能开关改键。Home键被其他程序占用，按Home不能显血。",
      "F8和Home被占用"},
     {"a slot held", {slotHeld(1, 81)}, "Q键被其他程序占用，按下不会改键。", "Q键被占用"},
-    {"two slots held", {slotHeld(1, 81), slotHeld(3, 69)}, "Q键、E键被其他程序占用，按下不会改键。", "2个键不能用"},
-    {"a slot repeating slot 1's key", {slotRepeats(2, 81, 1)}, "W键重复，只改成小键盘8。", "W键重复"},
-    {"a slot holding F8", {slotIsToolKey(4, 119)}, "F8键用来开关改键，不能再用来改键。", "F8键不能改键"},
-    {"a slot holding Home", {slotIsToolKey(5, 36)}, "Home键用来显血，不能再用来改键。", "Home键不能改键"},
+    {"two slots held", {slotHeld(1, 81), slotHeld(3, 69)}, "Q键、E键被其他程序占用，按下不会改键。", "2个键被占用"},
+    {"a slot repeating slot 1's key", {slotRepeats(2, 81, 1)}, "W键重复，只改成小键盘8。", ""},
+    {"a slot holding F8", {slotIsToolKey(4, 119)}, "F8键用来开关改键，不能再用来改键。", ""},
+    {"a slot holding Home", {slotIsToolKey(5, 36)}, "Home键用来显血，不能再用来改键。", ""},
     {"mixed",
      {slotHeld(1, 81), slotRepeats(2, 81, 1), slotHeld(6, 68)},
      "W键重复，只改成小键盘8。Q键、D键被其他程序占用，按下不会改键。",
-     "3个键不能用"},
+     "2个键被占用"},
 };
 
 TEST_F(Notices, EachRefusalIsToldByNameAndMeaning) {
@@ -75,6 +75,16 @@ TEST_F(Notices, StartUpFailuresGoIntoOneBalloonAndTheStatusLine) {
   ASSERT_EQ(balloons.shown.size(), 1u);
   EXPECT_EQ(balloons.shown[0].text, "F8键被其他程序占用，按F8不能开关改键。Home键被其他程序占用，按Home不能显血。");
   EXPECT_EQ(window.texts[Control::statusLine], "F8和Home被占用");
+}
+
+// A key the player chose twice, or F8 in a slot, is the player's own choice: the balloon and the box
+// tell it, and the status line keeps remapping's state.
+TEST_F(Notices, KeysThePlayerChoseLeaveTheStatusLineAsItWas) {
+  window.texts[Control::statusLine] = "状态: 已改键";
+  notices.keysRefused(KeysTaken::SlotKeys, {slotRepeats(2, 81, 1), slotIsToolKey(4, 119)});
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 已改键");
+  ASSERT_EQ(balloons.shown.size(), 1u);
+  EXPECT_EQ(window.warnings.size(), 2u);
 }
 
 TEST_F(Notices, NothingRefusedTellsNothing) {
@@ -145,7 +155,7 @@ TEST_F(Notices, ANewKeyInTheBoxTakesItsMarkAway) {
 TEST(NoticeTexts, HoldEveryFixedPieceOfTheLineAndTheTips) {
   const Text sample = noticeTexts();
   for (const char* piece : {"被其他程序占用，按F8不能开关改键。", "按Home不能显血。", "按下不会改键。", "重复，只改成",
-                            "用来开关改键", "用来显血", "，不能再用来改键。", "被占用", "不能改键", "和", "个键不能用", "、",
+                            "用来开关改键", "用来显血", "，不能再用来改键。", "被占用", "和", "个键被占用", "、",
                             "小键盘7"}) {
     EXPECT_NE(sample.find(piece), Text::npos) << piece;
   }
