@@ -8,7 +8,7 @@
 int runApplication(HINSTANCE instance);
 
 // Remapping on the program's state record, its main window, the program's hotkey registry and the
-// real system, reporting to the status line; the main window owns the hotkeys and its hidden label
+// real system, reporting to the status line, the key notices, the state cues and the elevation watch; the main window owns the hotkeys and its hidden label
 // 标签1 is their sink. One engine for the whole run, made at the first event of the window: the
 // game-only hook keeps it.
 const RemapEngine& mainRemapEngine();

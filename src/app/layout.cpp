@@ -57,6 +57,7 @@ const std::array<ControlSpec, controlCount> layout = {{
   {C::超级链接框1,   "超级链接框1",   K::Hyperlink,  W,          0,  232, 200, 104,  14, publisherHost().c_str(),               true,  rgb(0, 0, 255),      G,    AL,    false, false},
   {C::hotkeySink,    "标签1",         K::Label,      W,          0,  183,  78,   8,  24, "",                                     false, noColour,            G,    AL,    false, false},
   {C::gameOnlyBox,   "选择框3",       K::CheckBox,   C::分组框5, 0,   24,  80, 240,  32, "只在魔兽窗口中改键，聊天时暂停",       true,  noColour,            S,    AC,    false, false},
+  {C::showStateBox,  "选择框4",       K::CheckBox,   C::分组框5, 0,   24, 112, 240,  22, "托盘图标和提示音显示改键状态",         true,  noColour,            S,    AC,    false, false},
 }};
 // clang-format on
 

@@ -38,6 +38,17 @@ void onWillBeDestroyed(AppState& state, LifecycleSteps& steps) {
   exitProgram(state, steps, 0);
 }
 
+void onRestartAsAdministrator(AppState& state, LifecycleSteps& steps) {
+  if (state.settingsLoaded) steps.saveSettings();
+  steps.releaseOnlyCopy();
+  if (steps.startAsAdministrator() != RestartAnswer::Started) {
+    steps.takeOnlyCopyBack();
+    return;
+  }
+  steps.removeTrayIcon();
+  exitProgram(state, steps, 0);
+}
+
 void exitProgram(AppState& state, LifecycleSteps& steps, int code) {
   steps.stopEvents();
   steps.releaseHeldKeys();

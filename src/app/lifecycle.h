@@ -7,6 +7,13 @@
 // wiring (app/) reaches it by name; every subsystem is handed it.
 extern AppState appState;
 
+// What became of starting the tool again as administrator.
+enum class RestartAnswer {
+  Started,   // the new copy is on its way
+  Declined,  // the player said no to the system's prompt
+  Failed,
+};
+
 struct LifecycleSteps {
   virtual ~LifecycleSteps() = default;
   // start-up body
@@ -29,6 +36,10 @@ struct LifecycleSteps {
   virtual void stopEvents() = 0;
   virtual void uninitialiseOle() = 0;
   virtual void exitProcess(int code) = 0;
+  // the road to a copy started as administrator
+  virtual void releaseOnlyCopy() = 0;
+  virtual void takeOnlyCopyBack() = 0;
+  virtual RestartAnswer startAsAdministrator() = 0;
 };
 
 void onCreated(AppState& state, LifecycleSteps& steps);
@@ -37,5 +48,10 @@ void onCreated(AppState& state, LifecycleSteps& steps);
 void onFirstActivated(AppState& state, LifecycleSteps& steps);
 void onCanBeClosed(AppState& state, LifecycleSteps& steps);
 void onWillBeDestroyed(AppState& state, LifecycleSteps& steps);
+// The road to a copy of the tool started as administrator: key.ini saved, the mutex of the one copy
+// given up so the new copy can take it, and the new copy started; once it is on its way this one
+// ends without the exit page (the new copy is the same player's tool going on). When the player
+// declines the system's prompt, or the start fails, the mutex is taken back and the tool runs on.
+void onRestartAsAdministrator(AppState& state, LifecycleSteps& steps);
 void exitProgram(AppState& state, LifecycleSteps& steps, int code);
 void cleanUp(AppState& state);

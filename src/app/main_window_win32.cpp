@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/glyph_fonts_win32.h"
+#include "app/key_notices.h"
 #include "app/layout.h"
 #include "app/screen_text_win32.h"
 #include "app/tray_win32.h"
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr const wchar_t* webViewHostClass = L"TavrikWebViewHost";
+// The background of a key box whose key does nothing: light orange, apart from the white of the
+// others and from the grey of a disabled box, with the box's text colour left as it is.
+constexpr COLORREF warningBackground = RGB(255, 214, 153);
 
 Win32MainWindow theWindow;
 
@@ -134,13 +138,29 @@ LRESULT CALLBACK webViewHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 // Every character the window's fonts have to draw: the printable ASCII of key names and numbers,
-// and the Chinese of the layout's texts.
+// the Chinese of the layout's texts, and that of what the status line and the key boxes' tips say
+// of keys that do nothing.
 std::wstring textsOfTheWindow() {
   std::wstring sample;
   for (wchar_t c = 0x20; c < 0x7F; ++c) sample += c;
   for (const ControlSpec& entry : controlLayout()) sample += screenText(entry.text);
   for (const char* title : tabPageTitles()) sample += screenText(title);
-  return sample + screenText(mainWindowSpec().caption);
+  return sample + screenText(mainWindowSpec().caption) + screenText(noticeTexts());
+}
+
+// An elevated copy would otherwise never hear a second start made without administrator rights
+// (the system drops messages from programs of lower rights). The function is not there on XP,
+// which has no such rights, and Vista has only the process-wide form.
+void letSecondStartsThrough(HWND window) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  using PerWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using PerProcess = BOOL(WINAPI*)(UINT, DWORD);
+  constexpr DWORD allow = 1;  // MSGFLT_ALLOW, MSGFLT_ADD
+  if (auto perWindow = reinterpret_cast<PerWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")))) {
+    perWindow(window, secondStartMessage(), allow, nullptr);
+  } else if (auto perProcess = reinterpret_cast<PerProcess>(reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")))) {
+    perProcess(secondStartMessage(), allow);
+  }
 }
 
 // Hands an address to the shell; falls back to the command registered for .htm files.
@@ -168,6 +188,11 @@ void openInBrowser(const Text& address) {
 }  // namespace
 
 Win32MainWindow& mainWindow() { return theWindow; }
+
+UINT secondStartMessage() {
+  static const UINT message = RegisterWindowMessageW(L"Tavrik-ComeToTheFront");
+  return message;
+}
 
 bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
   instance_ = instance;
@@ -221,6 +246,7 @@ bool Win32MainWindow::create(HINSTANCE instance, MainWindowEvents& events) {
     SetWindowPos(window_, nullptr, origin.x, origin.y, size.width, size.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   setWindowIcon();
+  letSecondStartsThrough(window_);
   createControls();
   return true;
 }
@@ -305,6 +331,7 @@ void Win32MainWindow::onDpiChanged(int dpi, const RECT* suggested) {
   WindowFonts previous = std::move(fonts_);
   fonts_ = windowFontsAt(dpi_, systemDpi(), textsOfTheWindow());
   layOutControls();
+  refitWarningTips();
   previous = WindowFonts();
   setWindowIcon();
   if (suggested) {
@@ -421,7 +448,7 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       const WORD code = HIWORD(wParam);
       if (eventsOn_ && code == BN_CLICKED &&
           (source == Control::restoreButton || source == Control::switchButton || source == Control::winKeyBox ||
-           source == Control::remapSwitch || source == Control::gameOnlyBox)) {
+           source == Control::remapSwitch || source == Control::gameOnlyBox || source == Control::showStateBox)) {
         events_->clicked(source);
       }
       return 0;
@@ -456,6 +483,7 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         activatedOnce_ = true;
         events_->firstActivated();
       }
+      if (LOWORD(wParam) != WA_INACTIVE && eventsOn_) events_->activated();
       return result;
     }
     case dpiChangedMessage:
@@ -474,12 +502,16 @@ LRESULT Win32MainWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case requestDestroyMessage:
       DestroyWindow(window_);
       return 0;
+    case laterMessage:
+      if (eventsOn_) events_->laterWork();
+      return 0;
     case WM_DESTROY:
       if (eventsOn_) events_->willBeDestroyed();
       return 0;
     default:
       // A new notification area (the shell restarted) starts empty: the tray icon goes back in.
       if (msg >= 0xC000 && msg == taskbarCreatedMessage() && eventsOn_) restoreProgramTrayIcon();
+      if (msg >= 0xC000 && msg == secondStartMessage() && eventsOn_) events_->secondStart();
       return DefWindowProcW(window_, msg, wParam, lParam);
   }
 }
@@ -492,6 +524,10 @@ LRESULT Win32MainWindow::colourStatic(HDC dc, HWND child) {
   if (entry.kind == ControlKind::KeyBox) {
     // A read-only edit asks for static colours; keep it black (or red) on white.
     SetTextColor(dc, colour == noColour ? RGB(0, 0, 0) : colour);
+    if (warned_[controlIndex(c)] && warningBrush_) {
+      SetBkColor(dc, warningBackground);
+      return reinterpret_cast<LRESULT>(warningBrush_);
+    }
     SetBkColor(dc, RGB(255, 255, 255));
     return reinterpret_cast<LRESULT>(whiteBrush_);
   }
@@ -635,3 +671,86 @@ Bytes Win32MainWindow::iconImage() {
 void Win32MainWindow::setHtmlAddress(const Text& address) { navigateWebView(static_cast<WebView*>(webView_), address); }
 
 void Win32MainWindow::requestDestroy() { PostMessageW(window_, requestDestroyMessage, 0, 0); }
+
+int Win32MainWindow::textWidth(Control c, const Text& value) {
+  HWND h = control(c);
+  if (!h) return 0;
+  const std::wstring wide = screenText(value);
+  HDC dc = GetDC(h);
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+  SelectObject(dc, oldFont);
+  ReleaseDC(h, dc);
+  return extent.cx;
+}
+
+int Win32MainWindow::width(Control c) {
+  RECT client = {};
+  if (HWND h = control(c)) GetClientRect(h, &client);
+  return client.right - client.left;
+}
+
+// A control's rectangle in its parent's client area.
+static RECT placeOnParent(HWND h) {
+  RECT place;
+  GetWindowRect(h, &place);
+  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+// At a new DPI the boxes moved and the window's font changed: the tips follow both.
+void Win32MainWindow::refitWarningTips() {
+  if (!warningTips_) return;
+  SendMessageW(warningTips_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.gui), FALSE);
+  for (int i = 0; i < controlCount; ++i) {
+    if (!warned_[i] || !controls_[i]) continue;
+    TTTOOLINFOW onParent = {};
+    onParent.cbSize = TTTOOLINFOW_V1_SIZE;
+    onParent.hwnd = GetParent(controls_[i]);
+    onParent.uId = static_cast<UINT_PTR>(controlId(static_cast<Control>(i)));
+    onParent.rect = placeOnParent(controls_[i]);
+    SendMessageW(warningTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&onParent));
+  }
+}
+
+void Win32MainWindow::setWarning(Control c, const Text& reason) {
+  HWND h = control(c);
+  if (!h) return;
+  if (!warningBrush_) warningBrush_ = CreateSolidBrush(warningBackground);
+  if (!warningTips_) {
+    warningTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+    // The tip draws the reason in the window's own font, which holds its glyphs.
+    if (warningTips_) SendMessageW(warningTips_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.gui), FALSE);
+  }
+  warned_[controlIndex(c)] = !reason.empty();
+  InvalidateRect(h, nullptr, TRUE);
+  if (!warningTips_) return;
+  // Two tools for one box: the box itself while it takes the mouse, and its place on its parent
+  // while it is disabled (remapping on), when the mouse's messages go to the parent instead.
+  std::wstring tip = screenText(reason);
+  HWND parent = GetParent(h);
+  const RECT place = placeOnParent(h);
+  TTTOOLINFOW onBox = {};
+  onBox.cbSize = TTTOOLINFOW_V1_SIZE;
+  onBox.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  onBox.hwnd = parent;
+  onBox.uId = reinterpret_cast<UINT_PTR>(h);
+  TTTOOLINFOW onParent = {};
+  onParent.cbSize = TTTOOLINFOW_V1_SIZE;
+  onParent.uFlags = TTF_SUBCLASS;
+  onParent.hwnd = parent;
+  onParent.uId = static_cast<UINT_PTR>(controlId(c));
+  onParent.rect = place;
+  for (TTTOOLINFOW* tool : {&onBox, &onParent}) {
+    SendMessageW(warningTips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(tool));
+    if (reason.empty()) continue;
+    tool->lpszText = &tip[0];
+    SendMessageW(warningTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(tool));
+  }
+}
+
+void Win32MainWindow::bringToFront() { SetForegroundWindow(window_); }
+
+void Win32MainWindow::postLater() { PostMessageW(window_, laterMessage, 0, 0); }

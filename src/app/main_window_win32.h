@@ -17,7 +17,12 @@ constexpr UINT requestDestroyMessage = WM_APP + 1;
 // a monitor of another DPI, or that monitor's scale was changed. wParam holds the new DPI in both
 // words, lParam points to the rectangle the system suggests for the window.
 constexpr UINT dpiChangedMessage = 0x02E0;
+// Work left for a moment later (laterWork), once no key waits.
+constexpr UINT laterMessage = WM_APP + 2;
 constexpr UINT trayCallbackMessage = 0x8064;
+
+// What a second start of the tool posts to the running copy's window: come to the front.
+UINT secondStartMessage();
 
 struct MainWindowEvents {
   virtual ~MainWindowEvents() = default;
@@ -32,6 +37,12 @@ struct MainWindowEvents {
   virtual void keyDown(Control keyBox, std::uint32_t virtualKey) = 0;
   // The hidden label 标签1 received a fired hotkey's identifier.
   virtual void hotkeyFired(std::uint32_t hotkeyId) = 0;
+  // Every activation of the window, the first one included (after firstActivated).
+  virtual void activated() = 0;
+  // A second start of the tool asked this copy to come to the front.
+  virtual void secondStart() = 0;
+  // What was left for later (laterMessage) is due.
+  virtual void laterWork() = 0;
 };
 
 class Win32MainWindow final : public MainWindowPort {
@@ -68,9 +79,16 @@ class Win32MainWindow final : public MainWindowPort {
   Bytes iconImage() override;
   void setHtmlAddress(const Text& address) override;
   void requestDestroy() override;
+  int textWidth(Control c, const Text& text) override;
+  int width(Control c) override;
+  void setWarning(Control c, const Text& reason) override;
+  void bringToFront() override;
+  // Posts laterMessage to the window: laterWork runs once the thread is back in its loop.
+  void postLater();
 
  private:
   static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
+  void refitWarningTips();
   static LRESULT CALLBACK containerProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK sinkProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK linkProc(HWND, UINT, WPARAM, LPARAM);
@@ -104,6 +122,10 @@ class Win32MainWindow final : public MainWindowPort {
   int dpi_ = 96;
   WindowFonts fonts_;
   HBRUSH whiteBrush_ = nullptr;
+  // Key boxes marked as keys that do nothing: a background of their own and a tip with the reason.
+  HBRUSH warningBrush_ = nullptr;
+  HWND warningTips_ = nullptr;
+  bool warned_[controlCount] = {};
   HICON icon_ = nullptr;  // at the window's DPI
   MainWindowEvents* events_ = nullptr;
   bool eventsOn_ = false;

@@ -8,6 +8,9 @@ void showSettings(const KeyIni& settings, AppState& state, MainWindowPort& windo
   state.gameOnlyChosen = settings.gameOnlyChosen;
   state.gameOnly = settings.gameOnly;
   window.setChecked(Control::gameOnlyBox, settings.gameOnly);
+  state.showStateChosen = settings.showStateChosen;
+  state.showState = settings.showState;
+  window.setChecked(Control::showStateBox, settings.showState);
 }
 
 KeyIni settingsToSave(const AppState& state, MainWindowPort& window) {
@@ -16,6 +19,8 @@ KeyIni settingsToSave(const AppState& state, MainWindowPort& window) {
   for (std::size_t i = 0; i < state.slots.size(); ++i) settings.keyCodes[i] = state.slots[i].keyCodeText;
   settings.gameOnlyChosen = state.gameOnlyChosen;
   settings.gameOnly = state.gameOnly;
+  settings.showStateChosen = state.showStateChosen;
+  settings.showState = state.showState;
   return settings;
 }
 

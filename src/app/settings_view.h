@@ -6,11 +6,12 @@
 #include "settings/settings_file.h"
 
 // The names into key boxes 1 to 6, then the codes into slots 1 to 6, then the game-only option into
-// remapping's own switch and 选择框3, which shows it.
+// remapping's own switch and 选择框3, which shows it, then the state option into the state and
+// 选择框4.
 void showSettings(const KeyIni& settings, AppState& state, MainWindowPort& window);
 
-// The names the key boxes show, the slots' codes and the game-only option, once key.ini held it or
-// the player changed it.
+// The names the key boxes show, the slots' codes and each option, once key.ini held it or the player
+// changed it.
 KeyIni settingsToSave(const AppState& state, MainWindowPort& window);
 
 // Start-up's load: key.ini read once and shown, and remapping's key table made anew from the slots.

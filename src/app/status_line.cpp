@@ -11,5 +11,3 @@ const char* statusText(RemapChange change) {
 }
 
 void StatusLine::remapChanged(RemapChange change) { window.setText(Control::statusLine, statusText(change)); }
-
-void StatusLine::slotKeyRemapped() {}

@@ -7,9 +7,8 @@
 // pause runs. Off is also the line's text in the layout, before any report.
 const char* statusText(RemapChange change);
 
-struct StatusLine final : RemapReport {
+struct StatusLine {
   MainWindowPort& window;
   explicit StatusLine(MainWindowPort& w) : window(w) {}
-  void remapChanged(RemapChange change) override;
-  void slotKeyRemapped() override;
+  void remapChanged(RemapChange change);
 };

@@ -22,8 +22,14 @@ TrayRecord trayRecord(TrayAction action, void* window, void* icon, const Text& t
   return record;
 }
 
+TrayBalloon trayBalloon(void* window, const Balloon& balloon, bool quiet) {
+  return TrayBalloon{window, trayIconId, balloon.title, balloon.text, balloonMilliseconds,
+                     balloonWarningIcon | (quiet ? balloonNoSound : 0)};
+}
+
 int trayEventOf(std::intptr_t lParam) {
   switch (lParam) {
+    case 0x0405: return trayBalloonClick;  // NIN_BALLOONUSERCLICK
     case 0x0202: return trayLeftClick;    // WM_LBUTTONUP
     case 0x0203: return trayDoubleClick;  // WM_LBUTTONDBLCLK
     case 0x0205:                          // WM_RBUTTONUP
@@ -60,7 +66,9 @@ bool pickIconImage(const Bytes& iconFile, int wantedWidth, IconImageSlice& slice
     const std::size_t offset = readLittle(iconFile, entry + 12, 4);
     if (size == 0 || offset > iconFile.size() || size > iconFile.size() - offset) return false;
     const int distance = width > wantedWidth ? width - wantedWidth : wantedWidth - width;
-    if (!found || distance < bestDistance) {
+    // Of two pictures equally close, the larger: scaled down it keeps its lines, where the smaller
+    // scaled up turns blocky (the tray's 24 pixels at 144 DPI lie between 16 and 32).
+    if (!found || distance < bestDistance || (distance == bestDistance && width > slice.width)) {
       found = true;
       bestDistance = distance;
       slice = IconImageSlice{offset, size, width, height};
@@ -91,6 +99,11 @@ void removeTrayIcon(TrayIcon& tray, TrayShell& shell) {
   shell.notify(TrayAction::Delete, trayRecord(TrayAction::Delete, tray.window, nullptr, Text()));
   shell.destroyIcon(tray.shown);
   tray.shown = nullptr;
+}
+
+void showTrayBalloon(TrayIcon& tray, TrayShell& shell, const Balloon& balloon, bool quiet) {
+  if (!tray.shown) return;
+  shell.showBalloon(trayBalloon(tray.window, balloon, quiet));
 }
 
 void restoreTrayIcon(TrayIcon& tray, TrayShell& shell) {

@@ -38,6 +38,9 @@ enum class TrayAction : std::uint32_t { Add = 0, Modify = 1, Delete = 2 };
 constexpr int trayLeftClick = 1;
 constexpr int trayDoubleClick = 2;
 constexpr int trayRightClick = 3;
+// The player clicked the icon's balloon (NIN_BALLOONUSERCLICK): only the program's own balloons,
+// shown for keys that do nothing, bring it.
+constexpr int trayBalloonClick = 4;
 
 const Text& trayTip();
 
@@ -55,9 +58,37 @@ struct IconImageSlice {
   int height;
 };
 
-// The picture of an icon file closest to the wanted width (the first of equals); false when
+// The picture of an icon file closest to the wanted width (the larger of two equally close); false when
 // the bytes are no icon file or a picture lies outside them.
 bool pickIconImage(const Bytes& iconFile, int wantedWidth, IconImageSlice& slice);
+
+// A balloon of the tray icon: a title and a text, GBK.
+struct Balloon {
+  Text title;
+  Text text;
+};
+
+// NOTIFYICONDATA's balloon flags.
+constexpr std::uint32_t balloonWarningIcon = 0x2;  // NIIF_WARNING
+constexpr std::uint32_t balloonNoSound = 0x10;     // NIIF_NOSOUND
+// How long a balloon stays, where the system lets the program say (Windows 2000 and XP; Wine keeps
+// it within 10 to 30 seconds, later Windows by its own settings).
+constexpr std::uint32_t balloonMilliseconds = 10000;
+
+// A balloon for the icon shown, as a NIM_MODIFY with NIF_INFO gives it: the shell's second record
+// layout, the first one that has balloons and one that every system since Windows 2000 takes.
+struct TrayBalloon {
+  void* hWnd;
+  std::uint32_t uID;
+  Text title;   // at most 63 characters reach the shell
+  Text text;    // at most 255
+  std::uint32_t timeout;
+  std::uint32_t infoFlags;
+};
+
+// The balloon record for the program's icon. Quiet: without the system's balloon sound, while the
+// program's own sounds mark its state.
+TrayBalloon trayBalloon(void* window, const Balloon& balloon, bool quiet);
 
 // What the tray needs of the shell.
 struct TrayShell {
@@ -67,6 +98,7 @@ struct TrayShell {
   virtual void destroyIcon(void* icon) = 0;
   // Results are not examined: without an icon the program runs on.
   virtual void notify(TrayAction action, const TrayRecord& record) = 0;
+  virtual void showBalloon(const TrayBalloon& balloon) = 0;
 };
 
 struct TrayIcon {
@@ -79,6 +111,8 @@ struct TrayIcon {
 // An image that makes no icon removes the icon.
 void showTrayIcon(TrayIcon& tray, TrayShell& shell, const Bytes& iconImage, const Text& tip);
 void removeTrayIcon(TrayIcon& tray, TrayShell& shell);
+// A balloon over the icon shown; nothing without an icon.
+void showTrayBalloon(TrayIcon& tray, TrayShell& shell, const Balloon& balloon, bool quiet);
 // The shell announced "TaskbarCreated": its notification area is new and empty, so the icon
 // shown goes back in; otherwise a window hidden in the tray could never come back.
 void restoreTrayIcon(TrayIcon& tray, TrayShell& shell);

@@ -2,9 +2,11 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "app/screen_text_win32.h"
+#include "resources/resource_ids.h"
 
 static_assert(sizeof(TrayRecord) == NOTIFYICONDATAA_V1_SIZE, "the record is NOTIFYICONDATAA's first layout");
 static_assert(offsetof(TrayRecord, hWnd) == offsetof(NOTIFYICONDATAA, hWnd), "hWnd");
@@ -53,6 +55,26 @@ void Win32TrayShell::notify(TrayAction action, const TrayRecord& record) {
   Shell_NotifyIconW(static_cast<DWORD>(action), &wide);
 }
 
+NOTIFYICONDATAW wideBalloonRecord(const TrayBalloon& balloon) {
+  NOTIFYICONDATAW wide = {};
+  wide.cbSize = NOTIFYICONDATAW_V2_SIZE;
+  wide.hWnd = static_cast<HWND>(balloon.hWnd);
+  wide.uID = balloon.uID;
+  wide.uFlags = NIF_INFO;
+  const std::wstring title = screenText(balloon.title);
+  const std::wstring text = screenText(balloon.text);
+  title.copy(wide.szInfoTitle, std::min<std::size_t>(title.size(), ARRAYSIZE(wide.szInfoTitle) - 1));
+  text.copy(wide.szInfo, std::min<std::size_t>(text.size(), ARRAYSIZE(wide.szInfo) - 1));
+  wide.uTimeout = balloon.timeout;
+  wide.dwInfoFlags = balloon.infoFlags;
+  return wide;
+}
+
+void Win32TrayShell::showBalloon(const TrayBalloon& balloon) {
+  NOTIFYICONDATAW wide = wideBalloonRecord(balloon);
+  Shell_NotifyIconW(NIM_MODIFY, &wide);
+}
+
 UINT taskbarCreatedMessage() {
   static const UINT message = RegisterWindowMessageA("TaskbarCreated");
   return message;
@@ -62,6 +84,38 @@ void showProgramTrayIcon(HWND window, const Bytes& iconImage) {
   Win32TrayShell shell;
   programTray.window = window;
   showTrayIcon(programTray, shell, iconImage, trayTip());
+}
+
+namespace {
+
+Bytes programResource(int id) {
+  HMODULE program = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (!found) return Bytes();
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(program, found)));
+  return bytes ? Bytes(bytes, bytes + SizeofResource(program, found)) : Bytes();
+}
+
+}  // namespace
+
+void showProgramTrayPicture(TrayPicture picture) {
+  Bytes image;
+  switch (picture) {
+    case TrayPicture::WindowIcon: image = programResource(mainIconFileId); break;
+    case TrayPicture::Off: image = programResource(stateOffIconFileId); break;
+    case TrayPicture::On: image = programResource(stateOnIconFileId); break;
+    case TrayPicture::ChatPaused: image = programResource(statePausedIconFileId); break;
+  }
+  // Only an icon the program shows is changed: none is added here, and none comes back after an
+  // exit road removed it.
+  if (!programTray.shown) return;
+  Win32TrayShell shell;
+  showTrayIcon(programTray, shell, image, trayTipOf(picture));
+}
+
+void showProgramTrayBalloon(const Balloon& balloon, bool quiet) {
+  Win32TrayShell shell;
+  showTrayBalloon(programTray, shell, balloon, quiet);
 }
 
 void removeProgramTrayIcon() {

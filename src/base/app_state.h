@@ -93,6 +93,10 @@ struct AppState {
   // or the player changed it this run, so a key.ini that never had it keeps its bytes.
   GameKeys gameKeys;
   bool gameOnlyChosen = false;
+  // The tray icon and the sounds show remapping's state (选择框4), and whether key.ini holds the
+  // option or the player changed it this run, as for the game-only option.
+  bool showState = false;
+  bool showStateChosen = false;
 
   KeySlot& slot(int number) { return slots.at(number - 1); }
   const KeySlot& slot(int number) const { return slots.at(number - 1); }

@@ -32,6 +32,7 @@ enum class Control : int {
   超级链接框1,
   hotkeySink,             // 标签1: hidden, receives the fired hotkeys
   gameOnlyBox,  // 选择框3: after the controls of the original layout, so their control ids stay as they were
+  showStateBox,  // 选择框4: the tray icon and sounds show remapping's state
   None,  // parent of the top-level controls: the window itself
 };
 

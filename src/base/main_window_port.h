@@ -27,4 +27,12 @@ struct MainWindowPort {
   virtual Bytes iconImage() = 0;
   virtual void setHtmlAddress(const Text& address) = 0;
   virtual void requestDestroy() = 0;
+  // The width of a text as the control's own font draws it, and the width the control has for it.
+  virtual int textWidth(Control c, const Text& text) = 0;
+  virtual int width(Control c) = 0;
+  // A key box marked as a key that does nothing, the reason shown over it; an empty reason takes
+  // the mark away. The box's text and its text colour stay as they are.
+  virtual void setWarning(Control c, const Text& reason) = 0;
+  // The window in front of every other, with the keyboard.
+  virtual void bringToFront() = 0;
 };

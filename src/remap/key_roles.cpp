@@ -68,3 +68,17 @@ KeyTable makeKeyTable(const AppState& state) {
   }
   return table;
 }
+
+bool refusedByChoice(const AppState& state, const KeyTable& table, int slot, RefusedKey& refused) {
+  const std::int32_t key = table.slotKeys.at(static_cast<std::size_t>(slot - 1));
+  if (key <= 0 || key > 254 || injectedByProgram(state, key)) return false;
+  refused = RefusedKey{KeyJob::Slot, slot, key, Refusal::ToolKey, 0};
+  if (key == homeKey || key == f8Key) return true;
+  for (int earlier = 1; earlier < slot; ++earlier) {
+    if (table.slotKeys[static_cast<std::size_t>(earlier - 1)] != key) continue;
+    refused.why = Refusal::RepeatsSlot;
+    refused.earlierSlot = earlier;
+    return true;
+  }
+  return false;
+}

@@ -6,6 +6,7 @@
 
 #include "base/app_state.h"
 #include "base/text.h"
+#include "remap/remap_report.h"
 
 constexpr std::int32_t homeKey = 36;
 constexpr std::int32_t f8Key = 119;
@@ -38,6 +39,12 @@ bool isModifierKey(std::uint32_t vkCode);
 // stays itself, and the hook lets it pass the same way. Enter and Esc chosen for a slot are slot
 // keys; what they also do to the chat line is chatKeyOf's.
 KeyTable makeKeyTable(const AppState& state);
+
+// Why a slot's chosen key can never be remapped, whatever the system says: F8 and Home are the
+// tool's own keys, and of two slots with one key only the first is remapped. False for a key that
+// works, for a key the tool injects itself (it reaches the game as the keypad key it is) and for a
+// code that names no key. Slot n is given as n.
+bool refusedByChoice(const AppState& state, const KeyTable& table, int slot, RefusedKey& refused);
 
 inline KeyRole keyRole(const KeyTable& table, std::uint32_t vkCode) {
   return vkCode < table.roles.size() ? table.roles[vkCode] : KeyRole::Other;

@@ -26,6 +26,8 @@ void actOn(GameKeyState& keys, KeyInjector& injector, KeyRole role, std::uint32_
   }
 }
 
+// After the injection, never before it: whatever the program does with the report cannot delay
+// the key.
 void injectSlotKey(const RemapEngine& engine, const KeySlot& slot) {
   injectKeyPress(engine.os.injector, slot.targetVk);
   engine.report.slotKeyRemapped();

@@ -3,6 +3,8 @@
 // program's thread, or a key event that the game-only hook sees, on the hook thread. Each decides
 // from what was made beforehand (the slots' identifiers, the key table) and acts at once: it
 // injects a slot's keypad key, toggles the health bars, switches remapping or lets the key pass.
+// A chat pause's beginning and end are reported (remap_report.h), never shown from here, and so is
+// each slot key turned into its keypad key.
 #include <array>
 #include <cstdint>
 

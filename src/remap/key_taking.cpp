@@ -19,10 +19,10 @@ bool enterGameOnly(const RemapEngine& engine) {
   return true;
 }
 
-bool leaveGameOnly(const RemapEngine& engine) {
+void leaveGameOnly(const RemapEngine& engine, KeysGivenBack& back) {
   GameKeys& keys = engine.state.gameKeys;
-  if (!keys.active) return false;
-  const bool pauseEnded = keys.chatPaused;
+  if (!keys.active) return;
+  back.chatPauseEnded = keys.chatPaused;
   engine.state.hpBarState = engine.os.hooks.leaveGameOnly();
   keys.active = false;
   keys.chatPaused = false;
@@ -30,28 +30,43 @@ bool leaveGameOnly(const RemapEngine& engine) {
   releaseHeldHpBars(engine.state.hpBarState, engine.os.injector);
   engine.state.hpBarHotkeyId =
       registerHotkey(engine.registry, engine.os.hotkeys, engine.owner, engine.sink, 0, homeKey);
-  return pauseEnded;
+  back.homeTakenAgain = true;
+  if (!engine.state.hpBarHotkeyId) back.refused.push_back({KeyJob::HpBars, 0, homeKey, Refusal::HeldElsewhere, 0});
 }
 
 }  // namespace
 
-void takeSlotKeys(const RemapEngine& engine) {
+std::vector<RefusedKey> takeSlotKeys(const RemapEngine& engine) {
   AppState& state = engine.state;
   state.gameKeys.table = makeKeyTable(state);
-  if (state.gameOnly && enterGameOnly(engine)) return;
+  const KeyTable& table = state.gameKeys.table;
+  const bool inHook = state.gameOnly && enterGameOnly(engine);
+  std::vector<RefusedKey> refused;
   for (std::size_t i = 0; i < state.slots.size(); ++i) {
-    const std::int32_t key = state.gameKeys.table.slotKeys[i];
-    state.slots[i].hotkeyId = injectedByProgram(state, key)
-                                  ? declineHotkey(engine.registry, engine.os.hotkeys, engine.owner, engine.sink)
-                                  : registerHotkey(engine.registry, engine.os.hotkeys, engine.owner, engine.sink, 0, key);
+    const int slot = static_cast<int>(i) + 1;
+    const std::int32_t key = table.slotKeys[i];
+    if (!inHook) {
+      state.slots[i].hotkeyId = injectedByProgram(state, key)
+                                    ? declineHotkey(engine.registry, engine.os.hotkeys, engine.owner, engine.sink)
+                                    : registerHotkey(engine.registry, engine.os.hotkeys, engine.owner, engine.sink, 0, key);
+    }
+    RefusedKey why;
+    if (refusedByChoice(state, table, slot, why)) {
+      refused.push_back(why);
+    } else if (!inHook && !state.slots[i].hotkeyId && !injectedByProgram(state, key) && key > 0 && key <= 254) {
+      refused.push_back({KeyJob::Slot, slot, key, Refusal::HeldElsewhere, 0});
+    }
   }
+  return refused;
 }
 
-bool giveSlotKeysBack(const RemapEngine& engine) {
+KeysGivenBack giveSlotKeysBack(const RemapEngine& engine) {
   for (KeySlot& slot : engine.state.slots) {
     unregisterHotkey(engine.registry, engine.os.hotkeys, engine.owner, slot.hotkeyId);
   }
-  return leaveGameOnly(engine);
+  KeysGivenBack back;
+  leaveGameOnly(engine, back);
+  return back;
 }
 
 void onKeyboardNews(const RemapEngine& engine, KeyboardNews news, std::uint32_t run) {

@@ -3,6 +3,7 @@
 // game-only option, in a low-level keyboard hook that also takes Home (key_router.h decides there,
 // on the hook thread). The key table is made anew from the slots each time the keys are taken.
 #include <cstdint>
+#include <vector>
 
 #include "remap/remap_engine.h"
 
@@ -10,12 +11,20 @@
 // with the option, in the hook instead: the six slot hotkeys are declined (their identifiers are
 // still taken, so the series and the forwarder's lifetime stay as with hotkeys) and Home is given
 // up, its health-bar state handed to the hook thread. When the system refuses the hook, as hotkeys.
-void takeSlotKeys(const RemapEngine& engine);
+// Gives the slots whose keys do nothing: refused by the system (as hotkeys only) or by the choice
+// itself (refusedByChoice), in slot order.
+std::vector<RefusedKey> takeSlotKeys(const RemapEngine& engine);
+
+struct KeysGivenBack {
+  bool chatPauseEnded = false;      // a chat pause (as last shown) ended with it
+  bool homeTakenAgain = false;      // the hook's mode ended: Home was registered again
+  std::vector<RefusedKey> refused;  // Home, when the system refused it then
+};
 
 // Unregisters the slot hotkeys, and leaves the hook's mode when it is on: the hook removed, a
 // chat pause ended, the health-bar state taken back and its keys let go, and Home taken back as a
-// hotkey. True when a chat pause (as last shown) ended with it.
-bool giveSlotKeysBack(const RemapEngine& engine);
+// hotkey.
+KeysGivenBack giveSlotKeysBack(const RemapEngine& engine);
 
 // News the hook thread posted, on the program's thread: a chat pause begun or ended is shown
 // (reported) unless it belongs to an earlier entry into the mode or the mode is over; a slot key

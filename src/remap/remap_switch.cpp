@@ -9,20 +9,28 @@ namespace {
 const Control keyBoxesFromSlot6[] = {Control::keyBox6, Control::keyBox5, Control::keyBox4,
                                      Control::keyBox3, Control::keyBox2, Control::keyBox1};
 
+// A key's refusal is told after the change of the same switch, so what the program shows of it is
+// not overwritten by the change.
+void reportHomeAgain(const RemapEngine& engine, const KeysGivenBack& back) {
+  if (back.homeTakenAgain) engine.report.keysRefused(KeysTaken::HomeAgain, back.refused);
+}
+
 void switchOn(const RemapEngine& engine) {
-  takeSlotKeys(engine);
+  const std::vector<RefusedKey> refused = takeSlotKeys(engine);
   for (Control box : keyBoxesFromSlot6) engine.window.setEnabled(box, false);
   engine.window.setEnabled(Control::restoreButton, false);
   engine.window.setEnabled(Control::switchButton, false);
   engine.report.remapChanged(RemapChange::SwitchedOn);
+  engine.report.keysRefused(KeysTaken::SlotKeys, refused);
 }
 
 void switchOff(const RemapEngine& engine) {
   for (Control box : keyBoxesFromSlot6) engine.window.setEnabled(box, true);
-  giveSlotKeysBack(engine);
+  const KeysGivenBack back = giveSlotKeysBack(engine);
   engine.window.setEnabled(Control::switchButton, true);
   engine.window.setEnabled(Control::restoreButton, true);
   engine.report.remapChanged(RemapChange::SwitchedOff);
+  reportHomeAgain(engine, back);
 }
 
 void apply(const RemapEngine& engine) {
@@ -39,6 +47,10 @@ void registerFixedHotkeys(const RemapEngine& engine) {
   HotkeyOs& os = engine.os.hotkeys;
   engine.state.hpBarHotkeyId = registerHotkey(engine.registry, os, engine.owner, engine.sink, 0, homeKey);
   engine.state.toggleHotkeyId = registerHotkey(engine.registry, os, engine.owner, engine.sink, 0, f8Key);
+  std::vector<RefusedKey> refused;
+  if (!engine.state.hpBarHotkeyId) refused.push_back({KeyJob::HpBars, 0, homeKey, Refusal::HeldElsewhere, 0});
+  if (!engine.state.toggleHotkeyId) refused.push_back({KeyJob::Switch, 0, f8Key, Refusal::HeldElsewhere, 0});
+  engine.report.keysRefused(KeysTaken::AtStartUp, refused);
 }
 
 void applySwitch(const RemapEngine& engine) {
@@ -56,9 +68,11 @@ void applyGameOnly(const RemapEngine& engine) {
   engine.state.gameOnlyChosen = true;
   engine.state.gameOnly = engine.window.checked(Control::gameOnlyBox);
   if (!engine.state.remapOn) return;
-  const bool pauseEnded = giveSlotKeysBack(engine);
-  takeSlotKeys(engine);
-  if (pauseEnded) engine.report.remapChanged(RemapChange::ChatPauseEnded);
+  const KeysGivenBack back = giveSlotKeysBack(engine);
+  const std::vector<RefusedKey> refused = takeSlotKeys(engine);
+  if (back.chatPauseEnded) engine.report.remapChanged(RemapChange::ChatPauseEnded);
+  reportHomeAgain(engine, back);
+  engine.report.keysRefused(KeysTaken::SlotKeys, refused);
 }
 
 void slotsChanged(AppState& state) { state.gameKeys.table = makeKeyTable(state); }

@@ -98,6 +98,9 @@ bool SettingsFile::load(KeyIni& settings) {
   const Text gameOnly = profileValueIn(content, gameOnlySection, gameOnlyEntry, store);
   settings.gameOnlyChosen = !gameOnly.empty();
   settings.gameOnly = gameOnly == "1";
+  const Text showState = profileValueIn(content, gameOnlySection, showStateEntry, store);
+  settings.showStateChosen = !showState.empty();
+  settings.showState = showState == "1";
   return true;
 }
 
@@ -110,6 +113,7 @@ bool SettingsFile::save(const KeyIni& settings) {
     edits.push_back({keyCodeSection, std::to_string(i + 1), settings.keyCodes[i]});
   }
   if (settings.gameOnlyChosen) edits.push_back({gameOnlySection, gameOnlyEntry, settings.gameOnly ? "1" : "0"});
+  if (settings.showStateChosen) edits.push_back({gameOnlySection, showStateEntry, settings.showState ? "1" : "0"});
   Text content;
   const FileRead before = path.empty() ? FileRead::Unreadable : read(content);
   if (!isEditable(before, content)) return false;

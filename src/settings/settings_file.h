@@ -98,6 +98,9 @@ struct KeyIni {
   // and whether it is "1".
   bool gameOnlyChosen = false;
   bool gameOnly = false;
+  // [remap] showstate, the same way: the tray icon and sounds that show remapping's state.
+  bool showStateChosen = false;
+  bool showState = false;
 };
 
 struct SettingsFile {
@@ -108,14 +111,15 @@ struct SettingsFile {
   // creates the file, hidden, with defaultContent. An existing file is never rewritten, repaired
   // or hidden.
   void ensureFile();
-  // Names 1 to 6, codes 1 to 6 and the game-only option, from one read; a missing file or entry
+  // Names 1 to 6, codes 1 to 6 and the two options, from one read; a missing file or entry
   // gives an empty value. False, with the record as it was, when the file is there but could not
   // be read, is above profileSizeLimit or in an encoding the program cannot tell: a save would
   // then write over choices the program never saw, or append to a file it cannot read.
   bool load(KeyIni& settings);
   // Names 1 to 6, then codes 1 to 6 (an empty text as an empty value, nothing deleted), then, once
-  // the file holds the game-only option or the player changed it (gameOnlyChosen), the option: a
-  // key.ini that never had the option keeps its twelve entries and nothing more. One read, the
+  // the file holds the game-only option or the player changed it (gameOnlyChosen), the option, and
+  // the same for the state option (showStateChosen): a key.ini that never had an option keeps its
+  // entries and gains nothing for it. One read, the
   // edits in memory, one new file that takes key.ini's place. True when key.ini holds them; on
   // false it is as it was.
   bool save(const KeyIni& settings);
@@ -130,3 +134,4 @@ constexpr const char* keyNameSection = "key";
 constexpr const char* keyCodeSection = "keys";
 constexpr const char* gameOnlySection = "remap";
 constexpr const char* gameOnlyEntry = "gameonly";
+constexpr const char* showStateEntry = "showstate";

@@ -344,9 +344,10 @@ class Control:
 
 class Tool:
     """One running tavrik.exe, in a run folder of its own (key.ini lives beside the exe). With lang
-    the tool runs under that locale's ANSI code page (C.UTF-8 gives 1252); the helpers stay on 936."""
+    the tool runs under that locale's ANSI code page (C.UTF-8 gives 1252); the helpers stay on 936.
+    env adds to the tool's environment (and to nobody else's)."""
 
-    def __init__(self, run_dir=None, exe=EXE, lang=None):
+    def __init__(self, run_dir=None, exe=EXE, lang=None, env=None):
         self.own_dir = run_dir is None
         self.run_dir = run_dir or tempfile.mkdtemp(prefix="tavrik-run-", dir=os.path.join(BUILD, "session"))
         self.exe = os.path.join(self.run_dir, "tavrik.exe")
@@ -354,6 +355,8 @@ class Tool:
         self.process = None
         self.window = None
         self.env = dict(ENV, LANG=lang) if lang else ENV
+        if env:
+            self.env = dict(self.env, **env)
 
     # --- lifetime -------------------------------------------------------------------------
     def start(self, wait_visible=True):

@@ -18,6 +18,10 @@ struct FakeMainWindow : MainWindowPort {
   Bytes icon = {0, 0, 1, 0};
   Text htmlAddress;
   int destroyRequests = 0;
+  std::map<Control, Text> warnings;
+  // Each character as wide as the status line's font draws a Chinese one; a control as wide as the
+  // layout makes it.
+  int characterWidth = 12;
   std::vector<std::string> calls;
 
   FakeMainWindow() {
@@ -62,6 +66,29 @@ struct FakeMainWindow : MainWindowPort {
     calls.push_back("requestDestroy");
     ++destroyRequests;
   }
+  // GBK: a byte of 0x80 and above starts a two-byte character drawn twice as wide as an ASCII one.
+  int textWidth(Control, const Text& text) override {
+    int width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80) {
+        width += characterWidth;
+        ++i;
+      } else {
+        width += characterWidth / 2;
+      }
+    }
+    return width;
+  }
+  int width(Control c) override { return controlSpec(c).width; }
+  void setWarning(Control c, const Text& reason) override {
+    calls.push_back((reason.empty() ? "unmark " : "mark ") + nameOf(c));
+    if (reason.empty()) {
+      warnings.erase(c);
+    } else {
+      warnings[c] = reason;
+    }
+  }
+  void bringToFront() override { calls.push_back("bringToFront"); }
 };
 
 // GBK bytes of a text written in UTF-8 in a test, for readable expectations.

@@ -11,6 +11,7 @@ struct FakeTrayShell : TrayShell {
   bool canMakeIcons = true;
   std::vector<std::string> calls;
   std::vector<TrayRecord> records;
+  std::vector<TrayBalloon> balloons;
 
   static std::string handleName(void* h) { return std::to_string(reinterpret_cast<std::uintptr_t>(h)); }
 
@@ -28,5 +29,9 @@ struct FakeTrayShell : TrayShell {
     static const char* const names[] = {"add", "modify", "delete"};
     calls.push_back(std::string(names[static_cast<int>(action)]) + " " + handleName(record.hIcon));
     records.push_back(record);
+  }
+  void showBalloon(const TrayBalloon& balloon) override {
+    calls.push_back("balloon");
+    balloons.push_back(balloon);
   }
 };

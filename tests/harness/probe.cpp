@@ -25,8 +25,16 @@
 //                                      as a dialog or a page's scripts would keep it busy), prints
 //                                      "suspended", and resumes it when a line or the end of standard
 //                                      input comes, then prints "resumed"
+//   probe hold-hotkey VK...            registers each key as a hotkey without modifiers, as another
+//                                      program can, prints "held VK" or "refused VK error=N" for each,
+//                                      then "ready", and lets them go when a line or the end of
+//                                      standard input comes
+//   probe tray                         Wine's own tray window (no X tray): "icon rect=X,Y,W,H" per
+//                                      icon, on the screen; then each visible top-level tooltip,
+//                                      "tip balloon=0|1 pid=N rect=... wtext=HEX" (a balloon is one)
+//   probe thread                       the main window's thread and process ids: "tid=N pid=N"
 //   probe serve                        stays running: prints "ready", then runs one command a line from
-//                                      standard input (any of the above but hold and suspend), each followed by
+//                                      standard input (any of the above but hold, hold-hotkey and suspend), each followed by
 //                                      "end CODE"; until the end of standard input
 //   probe wake MILLISECONDS            (serve only) from now on posts WM_NULL to the main window every
 //                                      MILLISECONDS while it exists; 0 stops
@@ -178,6 +186,48 @@ int runCommand(int argc, char** argv, bool serving) {
     return 0;
   }
 
+  if (command == "hold-hotkey") {
+    if (serving) return 2;  // it reads standard input itself
+    for (int i = 2; i < argc; ++i) {
+      const int vk = static_cast<int>(number(argc, argv, i));
+      if (RegisterHotKey(nullptr, i, 0, static_cast<UINT>(vk))) {
+        std::printf("held %d\n", vk);
+      } else {
+        std::printf("refused %d error=%lu\n", vk, static_cast<unsigned long>(GetLastError()));
+      }
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    std::fgets(line, sizeof line, stdin);
+    return 0;
+  }
+
+  if (command == "tray") {
+    // Wine 8 without an X tray draws its own: one child window per icon.
+    HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+    for (HWND icon = tray ? GetWindow(tray, GW_CHILD) : nullptr; icon; icon = GetWindow(icon, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(icon)) continue;
+      RECT r;
+      GetWindowRect(icon, &r);
+      std::printf("icon rect=%ld,%ld,%ld,%ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      char cls[64] = {};
+      GetClassNameA(h, cls, sizeof cls);
+      if (std::strcmp(cls, "tooltips_class32") != 0 || !IsWindowVisible(h)) continue;
+      DWORD pid = 0;
+      GetWindowThreadProcessId(h, &pid);
+      RECT r;
+      GetWindowRect(h, &r);
+      std::printf("tip balloon=%d pid=%lu rect=%ld,%ld,%ld,%ld wtext=", (GetWindowLongA(h, GWL_STYLE) & TTS_BALLOON) ? 1 : 0,
+                  static_cast<unsigned long>(pid), r.left, r.top, r.right - r.left, r.bottom - r.top);
+      printWideHex(wideWindowText(h));
+      std::printf("\n");
+    }
+    return 0;
+  }
+
   if (command == "dialog" || command == "answer") {
     HWND box = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
     if (!box) {
@@ -270,6 +320,12 @@ int runCommand(int argc, char** argv, bool serving) {
   }
   if (command == "controls") {
     EnumChildWindows(main, printChild, reinterpret_cast<LPARAM>(main));
+    return 0;
+  }
+  if (command == "thread") {
+    DWORD pid = 0;
+    const DWORD tid = GetWindowThreadProcessId(main, &pid);
+    std::printf("tid=%lu pid=%lu\n", static_cast<unsigned long>(tid), static_cast<unsigned long>(pid));
     return 0;
   }
   if (command == "click" || command == "sendto" || command == "focus") {

@@ -50,6 +50,7 @@ const Row expectedRows[] = {
     {C::hotkeySink, K::Label, C::None, 0, 183, 78, 8, 24, false},
     // Added after the original controls, under 选择框1 on page 附加.
     {C::gameOnlyBox, K::CheckBox, C::分组框5, 0, 24, 80, 240, 32, true},
+    {C::showStateBox, K::CheckBox, C::分组框5, 0, 24, 112, 240, 22, true},
 };
 
 TEST(Layout, EveryControlHasItsKindParentPageAndRectangle) {
@@ -85,7 +86,7 @@ TEST(Layout, ControlsNamedForTheirRoleKeepTheirLayoutNamesAndIds) {
       {C::keyBox5, "编辑框5", 1008},     {C::keyBox4, "编辑框4", 1009},    {C::keyBox1, "编辑框1", 1010},
       {C::keyBox2, "编辑框2", 1011},     {C::keyBox3, "编辑框3", 1012},    {C::winKeyBox, "选择框1", 1017},
       {C::statusLine, "标签8", 1023},    {C::remapSwitch, "选择框2", 1024}, {C::hotkeySink, "标签1", 1026},
-      {C::gameOnlyBox, "选择框3", 1027},
+      {C::gameOnlyBox, "选择框3", 1027}, {C::showStateBox, "选择框4", 1028},
   };
   for (const auto& c : renamed) {
     EXPECT_STREQ(controlSpec(c.name).layoutName, c.layoutName);
@@ -111,6 +112,8 @@ const TextCase expectedTexts[] = {
     {C::hotkeySink, ""},
     // 只在魔兽窗口中改键，聊天时暂停 (the comma full-width)
     {C::gameOnlyBox, "D6 BB D4 DA C4 A7 CA DE B4 B0 BF DA D6 D0 B8 C4 BC FC A3 AC C1 C4 CC EC CA B1 D4 DD CD A3"},
+    // 托盘图标和提示音显示改键状态
+    {C::showStateBox, "CD D0 C5 CC CD BC B1 EA BA CD CC E1 CA BE D2 F4 CF D4 CA BE B8 C4 BC FC D7 B4 CC AC"},
 };
 
 TEST(Layout, InitialTextsAreTheGbkBytes) {
@@ -144,7 +147,8 @@ TEST(Layout, ColoursAndFonts) {
   EXPECT_EQ(controlSpec(C::超级链接框1).textColour, 0xFF0000u);  // blue
   EXPECT_EQ(controlSpec(C::超级链接框1).text, publisherHost());  // the host the build was made for
   for (const ControlSpec& entry : controlLayout()) {
-    const bool songTi = entry.name == C::winKeyBox || entry.name == C::标签3 || entry.name == C::gameOnlyBox;
+    const bool songTi = entry.name == C::winKeyBox || entry.name == C::标签3 || entry.name == C::gameOnlyBox ||
+                        entry.name == C::showStateBox;
     EXPECT_EQ(entry.font == FontChoice::SongTi, songTi) << entry.layoutName;
   }
   EXPECT_EQ(hexOf(songTiFace), "CB CE CC E5");
@@ -152,11 +156,25 @@ TEST(Layout, ColoursAndFonts) {
   for (const ControlSpec& entry : controlLayout()) {
     const bool centred =
         entry.name == C::restoreButton || entry.name == C::switchButton || entry.name == C::winKeyBox ||
-        entry.name == C::gameOnlyBox;
+        entry.name == C::gameOnlyBox || entry.name == C::showStateBox;
     EXPECT_EQ(entry.align == TextAlign::Centred, centred) << entry.layoutName;
   }
   EXPECT_EQ(songTiHeight, -12);
   EXPECT_EQ(gb2312Charset, 134);
+}
+
+// Controls added to a page find room beside those already there: no two controls of one parent
+// cover one another (the hidden ones, which nothing shows, aside).
+TEST(Layout, NoTwoVisibleControlsOfOneParentOverlap) {
+  for (const ControlSpec& a : controlLayout()) {
+    for (const ControlSpec& b : controlLayout()) {
+      if (controlIndex(a.name) >= controlIndex(b.name) || a.parent != b.parent || !a.visible || !b.visible) continue;
+      if (a.parent == C::选择夹1 && a.page != b.page) continue;
+      const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left || a.top + a.height <= b.top ||
+                         b.top + b.height <= a.top;
+      EXPECT_TRUE(apart) << a.layoutName << " and " << b.layoutName;
+    }
+  }
 }
 
 TEST(Layout, WindowAndPages) {

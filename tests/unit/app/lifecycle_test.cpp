@@ -47,6 +47,13 @@ struct RecordingSteps : LifecycleSteps {
     taken.push_back("exitProcess " + std::to_string(code));
     throw ProcessEnded{code};
   }
+  void releaseOnlyCopy() override { taken.push_back("releaseOnlyCopy"); }
+  void takeOnlyCopyBack() override { taken.push_back("takeOnlyCopyBack"); }
+  RestartAnswer restartAnswer = RestartAnswer::Started;
+  RestartAnswer startAsAdministrator() override {
+    taken.push_back("startAsAdministrator");
+    return restartAnswer;
+  }
 };
 
 class Lifecycle : public ::testing::Test {
@@ -136,6 +143,37 @@ TEST_F(Lifecycle, ExitProgramCleansUpWhatTheStateOwnsBeforeTheProcessEnds) {
   EXPECT_TRUE(state.adPageUrl.empty());
   EXPECT_TRUE(state.slots[0].keyCodeText.empty());
   EXPECT_EQ(state.hookRecord, nullptr);
+}
+
+// Key.ini is saved before the new copy can read it, and the mutex is free for it before it starts;
+// the page at the end is the running tool's, and it goes on in the new copy.
+TEST_F(Lifecycle, RestartAsAdministratorSavesFreesTheOneCopyStartsItAndEndsWithoutThePage) {
+  onCreated(state, steps);
+  steps.taken.clear();
+  EXPECT_THROW(onRestartAsAdministrator(state, steps), RecordingSteps::ProcessEnded);
+  EXPECT_EQ(steps.taken, (std::vector<std::string>{"save", "releaseOnlyCopy", "startAsAdministrator", "removeTrayIcon",
+                                                   "stopEvents", "releaseHeldKeys", "uninitialiseOle", "exitProcess 0"}));
+}
+
+// No to the system's prompt, or no start at all: the tool runs on as it was, the one copy again.
+TEST_F(Lifecycle, RestartDeclinedOrFailedTakesTheOneCopyBackAndRunsOn) {
+  for (RestartAnswer answer : {RestartAnswer::Declined, RestartAnswer::Failed}) {
+    onCreated(state, steps);
+    steps.taken.clear();
+    steps.restartAnswer = answer;
+    EXPECT_NO_THROW(onRestartAsAdministrator(state, steps));
+    EXPECT_EQ(steps.taken, (std::vector<std::string>{"save", "releaseOnlyCopy", "startAsAdministrator", "takeOnlyCopyBack"}));
+    EXPECT_NE(state.hookRecord, nullptr);
+  }
+}
+
+// Choices the tool never read must not be written over key.ini on this road either.
+TEST_F(Lifecycle, RestartAfterALoadThatCouldNotReadTheFileDoesNotSave) {
+  steps.fileReadable = false;
+  onCreated(state, steps);
+  steps.taken.clear();
+  EXPECT_THROW(onRestartAsAdministrator(state, steps), RecordingSteps::ProcessEnded);
+  EXPECT_EQ(steps.taken.front(), "releaseOnlyCopy");
 }
 
 TEST(AppStateRecord, StartsZeroedWithTheSlotsTargets) {

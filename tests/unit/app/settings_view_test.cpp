@@ -41,7 +41,7 @@ TEST_F(SettingsView, StartUpPutsTheNamesIntoTheBoxesThenTheCodesIntoTheSlotsThen
   EXPECT_TRUE(loadKeyIni(file, state, window));
   EXPECT_EQ(store.calls, Calls{"read C:\\T/key.ini"});
   EXPECT_EQ(window.calls, (Calls{"setText 编辑框1", "setText 编辑框2", "setText 编辑框3", "setText 编辑框4",
-                                 "setText 编辑框5", "setText 编辑框6", "check 选择框3"}));
+                                 "setText 编辑框5", "setText 编辑框6", "check 选择框3", "uncheck 选择框4"}));
   EXPECT_EQ(boxTexts(), (std::vector<Text>{"Q键", "W键", "E键", "R键", "T键", "Y键"}));
   EXPECT_EQ(codes(), (std::vector<Text>{"81", "87", "69", "82", "84", "89"}));
   EXPECT_TRUE(state.gameOnly);
@@ -87,6 +87,17 @@ TEST_F(SettingsView, TheCloseSavesWhatTheBoxesShowTheSlotsCodesAndTheOptionOnceC
   EXPECT_TRUE(saveKeyIni(file, state, window));
   EXPECT_EQ(store.files[iniPath], twelve + "[remap]\r\ngameonly=1\r\n");
   EXPECT_TRUE(window.calls.empty()) << "a save changes nothing the window shows";
+}
+
+TEST_F(SettingsView, TheStateOptionIsShownInItsBoxAndSavedOnceChosen) {
+  store.files[iniPath] = sixKeys + "showstate=1\r\n";
+  EXPECT_TRUE(loadKeyIni(file, state, window));
+  EXPECT_EQ(window.calls.back(), "check 选择框4");
+  EXPECT_TRUE(state.showState);
+  EXPECT_TRUE(state.showStateChosen);
+  state.showState = false;
+  EXPECT_TRUE(saveKeyIni(file, state, window));
+  EXPECT_EQ(store.files[iniPath], sixKeys + "showstate=0\r\n");
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ TEST(TrayCallback, MapsTheShellsMouseMessagesToTrayEvents) {
       {0x0208, 0},
       {0x0209, 0},
       {0x0400, 0},  // NIN_SELECT
+      {0x0405, 4},  // NIN_BALLOONUSERCLICK: the player clicked the icon's balloon
+      {0x0402, 0},  // NIN_BALLOONSHOW
+      {0x0404, 0},  // NIN_BALLOONTIMEOUT
       {0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(trayEventOf(c.lParam), c.event) << std::hex << c.lParam;
@@ -147,8 +150,32 @@ TEST_F(Tray, ANewNotificationAreaGetsNoIconAfterItWasRemoved) {
   EXPECT_EQ(shell.calls, (Strings{"makeIcon 16", "add 16", "delete 0", "destroyIcon 16"}));
 }
 
-// A 32 x 32 and a 16 x 16 picture, in that order, as an icon file's directory describes them.
-Bytes iconFileWith(std::size_t firstSize, std::size_t secondSize) {
+TEST_F(Tray, ABalloonGoesOverTheIconShownAsAWarningThatSaysNothingAboutSoundUnlessQuiet) {
+  showTrayIcon(tray, shell, image, trayTip());
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, false);
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, true);
+  ASSERT_EQ(shell.balloons.size(), 2u);
+  const TrayBalloon& loud = shell.balloons[0];
+  EXPECT_EQ(loud.hWnd, &window);
+  EXPECT_EQ(loud.uID, trayIconId);
+  EXPECT_EQ(loud.title, "标题");
+  EXPECT_EQ(loud.text, "文字。");
+  EXPECT_EQ(loud.infoFlags, 0x2u);  // NIIF_WARNING
+  EXPECT_EQ(loud.timeout, 10000u);
+  EXPECT_EQ(shell.balloons[1].infoFlags, 0x12u);  // and NIIF_NOSOUND
+}
+
+TEST_F(Tray, NoBalloonWithoutAnIcon) {
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, false);
+  showTrayIcon(tray, shell, image, trayTip());
+  removeTrayIcon(tray, shell);
+  showTrayBalloon(tray, shell, Balloon{"标题", "文字。"}, false);
+  EXPECT_TRUE(shell.balloons.empty());
+}
+
+// A 32 x 32 and a 16 x 16 picture, in that order (or the other with smallFirst), as an icon file's
+// directory describes them.
+Bytes iconFileWith(std::size_t firstSize, std::size_t secondSize, bool smallFirst = false) {
   Bytes file = {0, 0, 1, 0, 2, 0};
   auto entry = [&file](std::uint8_t width, std::size_t size, std::size_t offset) {
     const std::uint8_t e[16] = {width, width, 0, 0, 1, 0, 32, 0,
@@ -156,8 +183,8 @@ Bytes iconFileWith(std::size_t firstSize, std::size_t secondSize) {
                                 static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8), 0, 0};
     file.insert(file.end(), e, e + 16);
   };
-  entry(32, firstSize, 38);
-  entry(16, secondSize, 38 + firstSize);
+  entry(smallFirst ? 16 : 32, firstSize, 38);
+  entry(smallFirst ? 32 : 16, secondSize, 38 + firstSize);
   file.resize(38 + firstSize + secondSize, 0xAB);
   return file;
 }
@@ -173,7 +200,10 @@ TEST(IconImage, PicksThePictureClosestToTheWantedWidth) {
   EXPECT_EQ(slice.offset, 38u);
   EXPECT_EQ(slice.width, 32);
   ASSERT_TRUE(pickIconImage(file, 24, slice));
-  EXPECT_EQ(slice.width, 32) << "the first of equally close pictures";
+  EXPECT_EQ(slice.width, 32) << "the larger of equally close pictures";
+  ASSERT_TRUE(pickIconImage(iconFileWith(50, 100, true), 24, slice));
+  EXPECT_EQ(slice.width, 32) << "the larger of equally close pictures, listed second";
+  EXPECT_EQ(slice.offset, 88u);
 }
 
 TEST(IconImage, RefusesWhatIsNoIconFile) {

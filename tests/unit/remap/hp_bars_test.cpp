@@ -89,10 +89,13 @@ struct ExitSteps final : LifecycleSteps {
   void stopEvents() override {}
   void uninitialiseOle() override {}
   void exitProcess(int code) override { os.calls.push_back("exit " + std::to_string(code)); }
+  void releaseOnlyCopy() override {}
+  void takeOnlyCopyBack() override {}
+  RestartAnswer startAsAdministrator() override { return RestartAnswer::Started; }
 };
 
 TEST(ReleaseHeldHpBarsOnExit, EveryRoadOutReleasesHeldKeysBeforeTheProcessEnds) {
-  for (void (*road)(AppState&, LifecycleSteps&) : {onCanBeClosed, onWillBeDestroyed}) {
+  for (void (*road)(AppState&, LifecycleSteps&) : {onCanBeClosed, onWillBeDestroyed, onRestartAsAdministrator}) {
     AppState state;
     FakeRemapOs os;
     ExitSteps steps(state, os);

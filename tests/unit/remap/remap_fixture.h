@@ -37,12 +37,29 @@ struct ReportedChanges final : RemapReport {
   StatusLine line;
   std::vector<RemapChange> changes;
   int slotKeysRemapped = 0;
+  // Every report in the order it came: "on", "off", "pause", "resume", "refused SlotKeys 2", "remapped".
+  std::vector<std::string> reports;
+  std::vector<std::pair<KeysTaken, std::vector<RefusedKey>>> refusals;
   explicit ReportedChanges(MainWindowPort& window) : line(window) {}
   void remapChanged(RemapChange change) override {
+    static const char* const names[] = {"on", "off", "pause", "resume"};
     changes.push_back(change);
+    reports.push_back(names[static_cast<int>(change)]);
     line.remapChanged(change);
   }
-  void slotKeyRemapped() override { ++slotKeysRemapped; }
+  void keysRefused(KeysTaken when, const std::vector<RefusedKey>& refused) override {
+    static const char* const names[] = {"AtStartUp", "SlotKeys", "HomeAgain"};
+    refusals.push_back({when, refused});
+    reports.push_back(std::string("refused ") + names[static_cast<int>(when)] + " " + std::to_string(refused.size()));
+  }
+  // The log to look at as a remap is reported: its last entry is kept then.
+  const std::vector<std::string>* remapLog = nullptr;
+  std::string lastCallAtRemap;
+  void slotKeyRemapped() override {
+    ++slotKeysRemapped;
+    reports.push_back("remapped");
+    if (remapLog && !remapLog->empty()) lastCallAtRemap = remapLog->back();
+  }
 };
 
 class RemapTest : public ::testing::Test {

@@ -664,4 +664,37 @@ TEST(ExtendedLengthPath, IsThePrefixedFormBeyondMaxPathOnly) {
   for (const PathCase& c : cases) EXPECT_EQ(extendedLengthPath(c.given), c.handed) << utf8Of(c.given);
 }
 
+// The state option (tray icon and sounds) the same way, in its own entry beside the game-only one:
+// each option is written only once chosen, whatever the other did.
+TEST_F(Settings, TheStateOptionIsReadFromItsOwnEntry) {
+  const GameOnlyCase cases[] = {{nullptr, false, false}, {"1", true, true}, {"0", false, true}, {"on", false, true}};
+  for (const GameOnlyCase& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "no entry");
+    store.files[iniPath] = defaultContent() + "[remap]\r\ngameonly=1\r\n" +
+                           (c.stored ? Text("showstate=") + c.stored + "\r\n" : Text());
+    settings.showState = !c.checked;
+    settings.showStateChosen = !c.chosen;
+    EXPECT_TRUE(file.load(settings));
+    EXPECT_EQ(settings.showState, c.checked);
+    EXPECT_EQ(settings.showStateChosen, c.chosen);
+    EXPECT_TRUE(settings.gameOnly);
+  }
+}
+
+TEST_F(Settings, TheStateOptionIsWrittenOnlyOnceChosenAndLeavesTheGameOnlyEntryAlone) {
+  store.files[iniPath] = defaultContent();
+  fillForSave({"小键盘8", "小键盘5", "小键盘2", "小键盘1", "小键盘4", "小键盘7"}, {"104", "101", "98", "97", "100", "103"});
+  settings.showState = true;
+  EXPECT_TRUE(file.save(settings));
+  EXPECT_EQ(store.files[iniPath], defaultContent());
+  EXPECT_EQ(store.files[iniPath].size(), 121u);
+  settings.showStateChosen = true;
+  EXPECT_TRUE(file.save(settings));
+  EXPECT_EQ(store.files[iniPath], defaultContent() + "[remap]\r\nshowstate=1\r\n");
+  settings.gameOnlyChosen = true;
+  settings.showState = false;
+  EXPECT_TRUE(file.save(settings));
+  EXPECT_EQ(store.files[iniPath], defaultContent() + "[remap]\r\nshowstate=0\r\ngameonly=0\r\n");
+}
+
 }  // namespace

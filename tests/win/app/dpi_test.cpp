@@ -31,6 +31,9 @@ struct QuietEvents : MainWindowEvents {
   void clicked(Control) override {}
   void keyDown(Control, std::uint32_t) override {}
   void hotkeyFired(std::uint32_t) override {}
+  void activated() override {}
+  void secondStart() override {}
+  void laterWork() override {}
 };
 
 QuietEvents events;

@@ -12,6 +12,7 @@
 
 #include "app/layout.h"
 #include "app/main_window_win32.h"
+#include "app/key_notices.h"
 #include "app/screen_text_win32.h"
 #include "screen_reading.h"
 #include "resources/resource_ids.h"
@@ -31,6 +32,9 @@ struct RecordingEvents : MainWindowEvents {
   void clicked(Control c) override { seen.push_back(std::string("clicked ") + controlSpec(c).layoutName); }
   void keyDown(Control box, std::uint32_t vk) override { keys.emplace_back(box, vk); }
   void hotkeyFired(std::uint32_t id) override { seen.push_back("hotkeyFired " + std::to_string(id)); }
+  void activated() override { seen.push_back("activated"); }
+  void secondStart() override { seen.push_back("secondStart"); }
+  void laterWork() override { seen.push_back("laterWork"); }
 };
 
 RecordingEvents events;
@@ -274,16 +278,97 @@ TEST_F(MainWindowTest, AKeyBoxIsPaintedInTheColourItWasGiven) {
   EXPECT_EQ(paintedColour(Control::keyBox5), RGB(0, 0, 0));
 }
 
+// The colours a read-only key box is given when it asks its parent how to paint itself.
+struct Painted {
+  COLORREF text;
+  COLORREF background;
+};
+
+Painted paintedBox(HWND box) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SendMessageA(GetParent(box), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box));
+  const Painted painted{GetTextColor(dc), GetBkColor(dc)};
+  DeleteDC(dc);
+  return painted;
+}
+
+// The top-level tooltip window of this thread: the one that shows the key boxes' reasons.
+HWND reasonTips() {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM p) {
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (std::wstring(cls) != L"tooltips_class32") return TRUE;
+        reinterpret_cast<Search*>(p)->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A key that does nothing: the box keeps its key and its text colour, takes a background of its
+// own, and a tip over it (two tools: the box, and its place on the page while it is disabled and
+// its parent gets the mouse) names the reason. An empty reason takes all of it away.
+TEST_F(MainWindowTest, AKeyBoxMarkedAsIdleHasItsOwnBackgroundAndATipWithTheReason) {
+  mainWindow().setTextColour(Control::keyBox2, 255);
+  mainWindow().setWarning(Control::keyBox2, "W\xBC\xFC\xD6\xD8\xB8\xB4\xA1\xA3");  // W键重复。
+  const Painted marked = paintedBox(control(Control::keyBox2));
+  EXPECT_EQ(marked.text, RGB(255, 0, 0));
+  EXPECT_EQ(marked.background, RGB(255, 214, 153));
+  EXPECT_EQ(paintedBox(control(Control::keyBox3)).background, RGB(255, 255, 255));
+  HWND tips = reasonTips();
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+  TTTOOLINFOW tool = {};
+  wchar_t text[128] = {};
+  tool.cbSize = TTTOOLINFOW_V1_SIZE;
+  tool.hwnd = GetParent(control(Control::keyBox2));
+  tool.uId = reinterpret_cast<UINT_PTR>(control(Control::keyBox2));
+  tool.uFlags = TTF_IDISHWND;
+  tool.lpszText = text;
+  SendMessageW(tips, TTM_GETTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(text), L"W键重复。");
+  EXPECT_TRUE(fontDrawsAll(tips, text));
+  mainWindow().setWarning(Control::keyBox2, "");
+  EXPECT_EQ(paintedBox(control(Control::keyBox2)).background, RGB(255, 255, 255));
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 0);
+  mainWindow().setTextColour(Control::keyBox2, noColour);
+}
+
+// What the status line may say of keys that do nothing is measured in the line's own font.
+TEST_F(MainWindowTest, TheStatusLineMeasuresTextsInItsOwnFontAndDrawsTheirGlyphs) {
+  EXPECT_EQ(mainWindow().width(Control::statusLine), controlSpec(Control::statusLine).width);
+  const int shortText = mainWindow().textWidth(Control::statusLine, "Q\xBC\xFC");                      // Q键
+  const int longer = mainWindow().textWidth(Control::statusLine, "Q\xBC\xFC\xB1\xBB\xD5\xBC\xD3\xC3");  // Q键被占用
+  EXPECT_GT(shortText, 0);
+  EXPECT_GT(longer, shortText);
+  EXPECT_LE(longer, mainWindow().width(Control::statusLine));
+  EXPECT_TRUE(fontDrawsAll(control(Control::statusLine), screenText(noticeTexts())));
+}
+
+TEST_F(MainWindowTest, ASecondStartsMessageAndWorkLeftForLaterRaiseTheirEvents) {
+  PostMessageW(window(), secondStartMessage(), 0, 0);
+  mainWindow().postLater();
+  EXPECT_TRUE(events.seen.empty()) << "both are posted";
+  pump();
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"secondStart", "laterWork"}));
+}
+
 TEST_F(MainWindowTest, HotkeyForwardToTheSinkLabelRaisesHotkeyFired) {
   SendMessageA(control(Control::hotkeySink), hotkeyForwardMessage, 33005, 0);
   EXPECT_EQ(events.seen, (std::vector<std::string>{"hotkeyFired 33005"}));
 }
 
 TEST_F(MainWindowTest, TrayCallbackMapsMouseMessagesToEvents) {
-  for (LPARAM mouse : {0x0200, 0x0201, 0x0202, 0x0203, 0x0204, 0x0205, 0x007B, 0x0207}) {
+  for (LPARAM mouse : {0x0200, 0x0201, 0x0202, 0x0203, 0x0204, 0x0205, 0x007B, 0x0207, 0x0405}) {
     SendMessageA(window(), trayCallbackMessage, 100, mouse);
   }
-  EXPECT_EQ(events.seen, (std::vector<std::string>{"trayEvent 1", "trayEvent 2", "trayEvent 3", "trayEvent 3"}));
+  EXPECT_EQ(events.seen,
+            (std::vector<std::string>{"trayEvent 1", "trayEvent 2", "trayEvent 3", "trayEvent 3", "trayEvent 4"}));
 }
 
 TEST_F(MainWindowTest, WindowStateReadsZeroNormalAndTwoMinimised) {

@@ -176,6 +176,7 @@ struct RecordingHooks final : KeyboardHooks {
 
 struct SilentReport final : RemapReport {
   void remapChanged(RemapChange) override {}
+  void keysRefused(KeysTaken, const std::vector<RefusedKey>&) override {}
   void slotKeyRemapped() override {}
 };
 

@@ -243,6 +243,9 @@ struct HotkeyEvents : MainWindowEvents {
   void clicked(Control) override {}
   void keyDown(Control, std::uint32_t) override {}
   void hotkeyFired(std::uint32_t identifier) override { identifiers.push_back(identifier); }
+  void activated() override {}
+  void secondStart() override {}
+  void laterWork() override {}
 };
 
 TEST(MainRemapEngine, FiredHotkeysOfTheMainWindowReachItsLabel) {

@@ -4,13 +4,18 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <commctrl.h>
+
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "app/main_window_win32.h"
+#include "app/state_cues.h"
 #include "app/tray.h"
 #include "app/tray_win32.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -40,6 +45,9 @@ struct TrayEvents : MainWindowEvents {
   void clicked(Control) override {}
   void keyDown(Control, std::uint32_t) override {}
   void hotkeyFired(std::uint32_t) override {}
+  void activated() override {}
+  void secondStart() override {}
+  void laterWork() override {}
 };
 
 TrayEvents events;
@@ -128,6 +136,115 @@ TEST_F(TrayWin, MinimisingHidesTheWindowAndADoubleClickBringsItBackActive) {
   EXPECT_TRUE(IsWindowVisible(window()));
   EXPECT_FALSE(IsIconic(window()));
   EXPECT_EQ(GetActiveWindow(), window());
+}
+
+// The second layout: the first with balloons, which Windows 2000 and XP take. Not the structure of
+// today's headers, whose later fields XP refuses; Wine takes any size and would hide a wrong one.
+TEST(BalloonRecord, IsTheSecondLayoutWithTheInfoFlagOnly) {
+  int window = 0;
+  const Text longText(300, 'x');
+  const NOTIFYICONDATAW r = wideBalloonRecord(trayBalloon(&window, Balloon{Text(80, 't'), longText}, true));
+  EXPECT_EQ(r.cbSize, sizeof(void*) == 4 ? 936u : 952u);
+  EXPECT_EQ(r.cbSize, offsetof(NOTIFYICONDATAW, dwInfoFlags) + sizeof r.dwInfoFlags);
+  EXPECT_EQ(r.hWnd, reinterpret_cast<HWND>(&window));
+  EXPECT_EQ(r.uID, 100u);
+  EXPECT_EQ(r.uFlags, static_cast<UINT>(NIF_INFO));
+  EXPECT_EQ(r.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING | NIIF_NOSOUND));
+  EXPECT_EQ(r.uTimeout, 10000u);
+  EXPECT_EQ(std::wstring(r.szInfo), std::wstring(255, L'x'));
+  EXPECT_EQ(std::wstring(r.szInfoTitle), std::wstring(63, L't'));
+  const NOTIFYICONDATAW chinese = wideBalloonRecord(trayBalloon(&window, Balloon{"按键不能用", "F8键被其他程序占用。"}, false));
+  EXPECT_EQ(std::wstring(chinese.szInfoTitle), L"按键不能用");
+  EXPECT_EQ(std::wstring(chinese.szInfo), L"F8键被其他程序占用。");
+  EXPECT_EQ(chinese.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING));
+}
+
+// A balloon of the shell: a top-level tooltip with the balloon style, shown a moment after the
+// call (about 2 s under Wine). Its text can be read from any process.
+std::wstring balloonShown() {
+  struct Search {
+    std::wstring text;
+  } search;
+  EnumWindows(
+      [](HWND h, LPARAM p) {
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (std::wstring(cls) != L"tooltips_class32" || !IsWindowVisible(h)) return TRUE;
+        if (!(GetWindowLongW(h, GWL_STYLE) & TTS_BALLOON)) return TRUE;
+        wchar_t text[512] = {};
+        SendMessageW(h, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+        reinterpret_cast<Search*>(p)->text = text;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.text;
+}
+
+TEST_F(TrayWin, TheShellShowsTheProgramsBalloonOverItsIcon) {
+  showProgramTrayIcon(window(), mainWindow().iconImage());
+  showProgramTrayBalloon(Balloon{"按键不能用", "Home键被其他程序占用，按Home不能显血。"}, false);
+  const DWORD start = GetTickCount();
+  std::wstring text;
+  while ((text = balloonShown()) != L"Home键被其他程序占用，按Home不能显血。" && GetTickCount() - start < 60000) {
+    pump();
+    Sleep(100);
+  }
+  EXPECT_EQ(text, L"Home键被其他程序占用，按Home不能显血。");
+}
+
+// The colour of one pixel of an icon drawn 16 x 16, as the tray draws it.
+COLORREF pixelOf(HICON icon, int x, int y) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+  const COLORREF colour = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+Bytes resourceBytes(int id) {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));
+  if (!found) return Bytes();
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found)));
+  return Bytes(bytes, bytes + SizeofResource(nullptr, found));
+}
+
+// Each state's picture is built into the program and makes a 16 x 16 icon whose corner mark has
+// the state's colour, over the keycap's letter drawn for that size.
+TEST_F(TrayWin, TheStatePicturesMakeSmallIconsMarkedInTheirColours) {
+  const struct {
+    int id;
+    COLORREF mark;
+  } pictures[] = {{stateOffIconFileId, RGB(150, 150, 150)}, {stateOnIconFileId, RGB(40, 200, 60)},
+                  {statePausedIconFileId, RGB(255, 176, 0)}};
+  Win32TrayShell shell;
+  for (const auto& picture : pictures) {
+    const Bytes image = resourceBytes(picture.id);
+    IconImageSlice slice;
+    ASSERT_TRUE(pickIconImage(image, 16, slice)) << picture.id;
+    EXPECT_EQ(slice.width, 16);
+    HICON icon = static_cast<HICON>(shell.makeIcon(image));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(pixelOf(icon, 12, 12), picture.mark) << picture.id;
+    EXPECT_EQ(pixelOf(icon, 7, 10), RGB(40, 48, 96)) << "the letter's stem";
+    shell.destroyIcon(icon);
+  }
+}
+
+TEST_F(TrayWin, AStatesPictureTakesTheIconsPlaceAndTheWindowsIconComesBack) {
+  showProgramTrayIcon(window(), mainWindow().iconImage());
+  for (TrayPicture picture : {TrayPicture::On, TrayPicture::ChatPaused, TrayPicture::Off, TrayPicture::WindowIcon}) {
+    showProgramTrayPicture(picture);
+    EXPECT_TRUE(iconIsShown(window()));
+  }
+  removeProgramTrayIcon();
+  showProgramTrayPicture(TrayPicture::On);
+  EXPECT_FALSE(iconIsShown(window())) << "no picture brings back an icon the program removed";
 }
 
 TEST_F(TrayWin, MovingTheWindowDoesNotHideIt) {
