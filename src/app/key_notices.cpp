@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "app/status_line.h"
+
 namespace {
 
 constexpr std::int32_t f8Key = 119;
@@ -112,9 +114,22 @@ void KeyNotices::keysRefused(KeysTaken when, const std::vector<RefusedKey>& refu
     if (when == KeysTaken::AtStartUp) f8Told_ = f8Refused;
     homeTold_ = homeRefused;
   }
-  if (refused.empty()) return;
   const Text status = refusalStatus(refused, window, state);
-  if (!status.empty() && textFits(window, Control::statusLine, status)) window.setText(Control::statusLine, status);
+  if (status.empty()) {
+    // The keys the line told held work now: the six keys taken again with nothing held, and Home
+    // with them once the game-only mode took it into its hook. Nothing else writes the line then,
+    // since the keys only moved and remapping did not change.
+    const bool keysWorkNow = lineToldSlots_ || state.gameKeys.active;
+    if (when == KeysTaken::SlotKeys && !lineRefusal_.empty() && keysWorkNow &&
+        window.text(Control::statusLine) == lineRefusal_) {
+      window.setText(Control::statusLine, statusTextNow(state));
+    }
+  } else if (textFits(window, Control::statusLine, status)) {
+    window.setText(Control::statusLine, status);
+    lineRefusal_ = status;
+    lineToldSlots_ = when == KeysTaken::SlotKeys;
+  }
+  if (refused.empty()) return;
   if (tell) balloons.showBalloon(refusalBalloon(refused, window, state));
 }
 

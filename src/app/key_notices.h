@@ -60,4 +60,7 @@ struct KeyNotices {
   bool f8Told_ = false;
   bool homeTold_ = false;
   std::array<bool, 6> marked_{};
+  // What the line was given to tell keys held, and whether they were slot keys (or else Home).
+  Text lineRefusal_;
+  bool lineToldSlots_ = false;
 };

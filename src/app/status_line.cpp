@@ -10,4 +10,9 @@ const char* statusText(RemapChange change) {
   return "状态: 未改键";
 }
 
+const char* statusTextNow(const AppState& state) {
+  if (!state.remapOn) return statusText(RemapChange::SwitchedOff);
+  return statusText(state.gameKeys.chatPaused ? RemapChange::ChatPauseBegun : RemapChange::SwitchedOn);
+}
+
 void StatusLine::remapChanged(RemapChange change) { window.setText(Control::statusLine, statusText(change)); }

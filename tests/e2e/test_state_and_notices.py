@@ -307,6 +307,16 @@ class StateAndNotices(unittest.TestCase):
             self.assertEqual(screen_pixel(x + w - 4, y + h // 2), WARNING_BACKGROUND)
             other = tool.control("编辑框2").screen
             self.assertNotEqual(screen_pixel(other[0] + other[2] - 4, other[1] + other[3] // 2), WARNING_BACKGROUND)
+
+            # The game-only option takes the keys in its hook, where no program holds them: the
+            # line goes back to remapping's state and the box loses its mark.
+            tool.select_page(4)
+            tool.click("选择框3")
+            wait_for(lambda: tool.control("选择框3").checked == 1, 30, what="选择框3 checked")
+            tool.wait_wide_text("标签8", ON)
+            tool.select_page(2)
+            wait_for(lambda: screen_pixel(x + w - 4, y + h // 2) != WARNING_BACKGROUND, 30,
+                     what="编辑框1 without its mark")
             tool.post(WM_CLOSE)
             self.assertEqual(tool.wait_exit(120), 0)
 

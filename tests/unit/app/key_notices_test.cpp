@@ -129,6 +129,50 @@ TEST_F(Notices, HomeRefusedAgainAfterTheGameOnlyModeIsNotToldTwice) {
   EXPECT_EQ(balloons.shown.size(), 2u);
 }
 
+// The game-only option checked while remapping is on moves the six keys and Home into the hook,
+// where no other program can hold them: the line that told a key held goes back to remapping's
+// state. Unchecked again, Home may stay with the program that took it meanwhile: its line stays.
+TEST_F(Notices, ALineThatToldAKeyHeldGoesBackToTheStateOnceTheKeyWorks) {
+  struct Case {
+    const char* what;
+    KeysTaken when;
+    std::vector<RefusedKey> refused;
+    bool gameOnlyAfter;
+    bool paused;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a slot key, then taken in the hook", KeysTaken::SlotKeys, {slotHeld(1, 81)}, true, false, "状态: 已改键"},
+      {"a slot key, then taken in the hook while the chat pauses", KeysTaken::SlotKeys, {slotHeld(1, 81)}, true, true,
+       "状态: 聊天暂停"},
+      {"Home given back, then taken in the hook", KeysTaken::HomeAgain, {homeHeld}, true, false, "状态: 已改键"},
+      {"Home given back and still held", KeysTaken::HomeAgain, {homeHeld}, false, false, "Home键被占用"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState s;
+    FakeMainWindow w;
+    RecordingBalloons b;
+    KeyNotices n{s, w, b};
+    s.remapOn = true;
+    w.texts[Control::statusLine] = "状态: 已改键";
+    n.keysRefused(c.when, c.refused);
+    EXPECT_EQ(w.texts[Control::statusLine], refusalStatus(c.refused, w, s));
+    s.gameKeys.active = c.gameOnlyAfter;
+    s.gameKeys.chatPaused = c.paused;
+    n.keysRefused(KeysTaken::SlotKeys, {});
+    EXPECT_EQ(w.texts[Control::statusLine], c.line);
+  }
+  // A line remapping has written since is left as it is.
+  state.remapOn = true;
+  notices.keysRefused(KeysTaken::SlotKeys, {slotHeld(1, 81)});
+  window.texts[Control::statusLine] = "状态: 未改键";
+  state.gameKeys.active = true;
+  window.calls.clear();
+  notices.keysRefused(KeysTaken::SlotKeys, {});
+  EXPECT_EQ(window.texts[Control::statusLine], "状态: 未改键");
+}
+
 TEST_F(Notices, ARefusedSlotsBoxIsMarkedWithItsReasonAndKeepsItsKey) {
   notices.keysRefused(KeysTaken::SlotKeys, {slotHeld(1, 81), slotRepeats(2, 81, 1)});
   EXPECT_EQ(window.warnings[Control::keyBox1], "Q键被其他程序占用，按下不会改键。");
